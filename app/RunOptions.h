@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asked for.
+struct RunOptions {
+    bool headless = false;
+    std::optional<int64_t> frames;
+    std::optional<double> seconds; // of game time
+    std::string scene = "scene.json"; // relative to the assets folder unless a path to a file
+    std::string dataDir;
+    uint64_t seed = 1;
+};

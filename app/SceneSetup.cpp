@@ -1,0 +1,26 @@
+#include "app/SceneSetup.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "core/Random.h"
+#include "platform/app/DataDir.h"
+#include "platform/data/Prefab.h"
+#include "platform/data/SceneFile.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/Scene.h"
+
+bool LoadGameScene(Scene& scene, const RunOptions& options) {
+    Random::Seed(options.seed);
+    if (!options.dataDir.empty()) DataDir::Set(options.dataDir);
+    PreferenceStore::Get().Open(DataDir::Get());
+    std::filesystem::path file = options.scene;
+    if (!std::filesystem::exists(file)) file = Assets::Root() / options.scene;
+    try {
+        SceneFile::Load(scene, file);
+    } catch (const LoadError& e) {
+        std::cerr << "wobble-road: cannot load the scene: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}

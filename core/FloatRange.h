@@ -1,0 +1,16 @@
+#pragma once
+
+// A pair of bounds; a max below min is raised to min.
+struct FloatRange {
+    float min = 0.0f;
+    float max = 0.0f;
+
+    FloatRange() = default;
+    explicit FloatRange(float value) : min(value), max(value) {}
+    FloatRange(float lo, float hi) : min(lo), max(hi < lo ? lo : hi) {}
+
+    // Uniform between the bounds, both included, from the shared random source.
+    float RandomValueInRange() const;
+    float Lerp(float t) const;
+    float InverseLerp(float value) const;
+};

@@ -1,0 +1,3 @@
+#include "flow/GameManager.h"
+
+WR_REGISTER_COMPONENT(GameManager) {}

@@ -1,0 +1,40 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class GameObject;
+class Scene;
+class Transform;
+struct PrefabData;
+
+// A data file that failed to load; the message names the file, the object path and the field.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A template asset (a prefab file under assets/), parsed and checked once, copied by instantiating it.
+class Prefab {
+public:
+    Prefab() = default;
+    explicit Prefab(std::shared_ptr<const PrefabData> data) : _data(std::move(data)) {}
+    explicit operator bool() const { return _data != nullptr; }
+    const std::string& Path() const; // asset path, "" when empty
+    const PrefabData* Data() const { return _data.get(); }
+    bool operator==(const Prefab& other) const { return _data == other._data; }
+
+private:
+    std::shared_ptr<const PrefabData> _data;
+};
+
+GameObject& InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent);
+
+namespace Assets {
+// The folder that asset paths are relative to.
+std::filesystem::path Root();
+void SetRoot(const std::filesystem::path& root);
+// Loads, parses and checks a template (cached by path); throws LoadError.
+Prefab LoadPrefab(const std::string& assetPath);
+} // namespace Assets

@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+
+class GameObject;
+class Scene;
+
+namespace SceneFile {
+// Loads settings and objects into the scene; every component is created once all are built.
+// A bad file throws LoadError and leaves nothing of itself in the scene.
+void Load(Scene& scene, const std::filesystem::path& file);
+// The object tree in the data-file format, with references as paths relative to `root`.
+nlohmann::json Write(const GameObject& root);
+} // namespace SceneFile

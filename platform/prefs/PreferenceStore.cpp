@@ -1,0 +1,116 @@
+#include "platform/prefs/PreferenceStore.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+#include <sstream>
+#include <unistd.h>
+
+PreferenceStore& PreferenceStore::Get() {
+    static PreferenceStore store;
+    return store;
+}
+
+void PreferenceStore::Open(const std::filesystem::path& dataDir) {
+    _values.clear();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    _file = dataDir / "prefs.json";
+    Load();
+}
+
+void PreferenceStore::Load() {
+    std::ifstream in(_file, std::ios::binary);
+    if (!in) return; // first run
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    try {
+        const nlohmann::json root = nlohmann::json::parse(text.str());
+        if (!root.is_object()) throw std::runtime_error("not a JSON object");
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (it.value().is_number_integer())
+                _values[it.key()] = it.value().get<int32_t>();
+            else if (it.value().is_string())
+                _values[it.key()] = it.value().get<std::string>();
+            else
+                throw std::runtime_error("value of \"" + it.key() + "\" is neither an integer nor a text");
+        }
+    } catch (const std::exception& e) {
+        _values.clear();
+        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        std::filesystem::path aside = _file;
+        aside += ".corrupt-" + std::to_string(stamp);
+        std::error_code ec;
+        std::filesystem::rename(_file, aside, ec);
+        spdlog::warn("preferences {} are unreadable ({}); kept as {}, starting on defaults", _file.string(),
+                     e.what(), aside.string());
+    }
+}
+
+int32_t PreferenceStore::GetInt(const std::string& key, int32_t fallback) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return fallback;
+    if (const auto* v = std::get_if<int32_t>(&it->second)) return *v;
+    return fallback;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& fallback) const {
+    auto it = _values.find(key);
+    if (it == _values.end()) return fallback;
+    if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return fallback;
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const { return _values.count(key) > 0; }
+
+void PreferenceStore::SetInt(const std::string& key, int32_t value) {
+    _values[key] = value;
+    Save();
+}
+
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    _values[key] = value;
+    Save();
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    if (_values.erase(key)) Save();
+}
+
+bool PreferenceStore::Save() {
+    if (_file.empty()) return false;
+    nlohmann::json root = nlohmann::json::object();
+    for (const auto& [key, value] : _values)
+        std::visit([&root, &key](const auto& v) { root[key] = v; }, value);
+    const std::string text = root.dump(2) + "\n";
+    std::filesystem::path temp = _file;
+    temp += ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    size_t written = 0;
+    while (ok && written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) ok = false;
+        else written += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    ok = ok && ::rename(temp.c_str(), _file.c_str()) == 0;
+    if (ok) {
+        // Make the rename itself durable.
+        const int dir = ::open(_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    } else {
+        spdlog::warn("could not save preferences to {}", _file.string());
+        ::unlink(temp.c_str());
+    }
+    return ok;
+}

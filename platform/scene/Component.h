@@ -1,0 +1,61 @@
+#pragma once
+#include "core/Routine.h"
+#include "platform/scene/Ref.h"
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+struct Collision;
+class DebugDraw;
+struct Time;
+
+// Base of every game and engine component. The scene calls one virtual per engine moment.
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& GetGameObject() const { return *_object; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    const Time& GetTime() const;
+
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+    // The registered type name ("" for unregistered helper components).
+    virtual const char* TypeName() const { return ""; }
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Runs the routine's first step at once; it stops when this component is destroyed.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+
+    // Engine moments, in the order a frame reaches them.
+    virtual void OnCreated() {}
+    virtual void OnEnabled() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnTriggerEntered(Collider& /*other*/) {}
+    virtual void OnTriggerStaying(Collider& /*other*/) {}
+    virtual void OnTriggerLeft(Collider& /*other*/) {}
+    virtual void OnCollision(const Collision& /*collision*/) {}
+    virtual void OnFrame() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnDisabled() {}
+    virtual void OnDestroyed() {}
+    virtual void OnDrawDebug(DebugDraw& /*draw*/) {}
+    virtual void OnTuningChanged() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* _object = nullptr;
+    bool _enabled = true;
+    bool _created = false;
+    bool _enabledCalled = false;
+    bool _started = false;
+    bool _destroying = false;
+};

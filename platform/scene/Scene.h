@@ -1,0 +1,150 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneService.h"
+#include "platform/scene/Time.h"
+
+class Prefab;
+
+// Scene-wide settings read from the scene file.
+struct SceneSettings {
+    float fixedStep = 1.0f / 60.0f;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    std::vector<std::pair<int, int>> ignoredLayerPairs; // layer pairs that do not collide
+    std::vector<std::string> layers{"Default"};
+    std::vector<std::string> tags{"Untagged"};
+};
+
+// Owns every scene object and runs the frame in its fixed order.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that singletons and templates resolve against; the latest one constructed by default.
+    static Scene* Current();
+    void MakeCurrent();
+
+    SceneSettings& Settings() { return _settings; }
+    void ApplySettings(const SceneSettings& settings);
+    int LayerIndex(const std::string& name) const; // -1 if unknown
+    const std::string& LayerName(int index) const;
+
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A copy of the template under the parent, created and enabled at once.
+    GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    // Destruction takes effect at the end of the frame, or after `delay` scaled seconds.
+    void Destroy(GameObject& object, float delay = 0.0f);
+    void Destroy(Component& component);
+    // Destroys the object and its children now (used when a load fails or a tool tears down).
+    void DestroyImmediate(GameObject& object);
+    // Destroys every non-persistent object at once (scene change, teardown).
+    void DestroyAllNow(bool includePersistent);
+
+    template <class T> T* FindFirst() const {
+        for (Component* c : _components)
+            if (c && !c->_destroying)
+                if (auto* t = dynamic_cast<T*>(c); t && c->GetGameObject().ActiveInHierarchy()) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindAll() const {
+        std::vector<T*> out;
+        for (Component* c : _components)
+            if (c && !c->_destroying)
+                if (auto* t = dynamic_cast<T*>(c); t && c->GetGameObject().ActiveInHierarchy()) out.push_back(t);
+        return out;
+    }
+    GameObject* FindObject(const std::string& name) const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
+
+    // Engine systems, created on first use and kept for the scene's life.
+    template <class T> T& Service() {
+        auto it = _serviceIndex.find(typeid(T));
+        if (it != _serviceIndex.end()) return static_cast<T&>(*_services[it->second]);
+        auto service = std::make_unique<T>(*this);
+        T& ref = *service;
+        _serviceIndex.emplace(typeid(T), _services.size());
+        _services.push_back(std::move(service));
+        return ref;
+    }
+    template <class T> T* FindService() const {
+        auto it = _serviceIndex.find(typeid(T));
+        return it == _serviceIndex.end() ? nullptr : static_cast<T*>(_services[it->second].get());
+    }
+
+    // Components added while held are created together when the last hold is released (loading).
+    void HoldCreation() { ++_creationHold; }
+    void ReleaseCreation();
+
+    // Runs one frame: input, time, fixed steps, per-frame, routines, tweens, after-frame, render,
+    // end-of-frame routines, destructions.
+    void RunFrame(float realDeltaTime);
+    // Headless runs: one frame of exactly one fixed step.
+    void RunFixedFrame() { RunFrame(_time.fixedDeltaTime); }
+
+    void StartRoutine(Component& owner, Routine routine);
+    void StopRoutines(Component& owner);
+    size_t RoutineCount() const { return _routines.size(); }
+
+    // Internal hooks used by GameObject and Component.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object);
+    void OnEnabledChanged(Component& component);
+
+private:
+    struct RoutineSlot {
+        Ref<Component> owner;
+        Component* ownerRaw;
+        Routine routine;
+        double resumeAt = 0.0;
+        bool endOfFrame = false;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        double at;
+    };
+
+    void CreatePending();
+    void Create(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void StartPending();
+    void RunFixedStep();
+    void ResumeRoutines(bool endOfFrame);
+    void Schedule(RoutineSlot& slot);
+    void ProcessDestructions();
+    void DestroyNow(GameObject& object);
+    void CollectTree(GameObject& object, std::vector<GameObject*>& out);
+    template <class F> void ForEachLive(F&& f) {
+        const size_t n = _components.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = _components[i];
+            if (c && c->_started && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy()) f(*c);
+        }
+    }
+
+    SceneSettings _settings;
+    Time _time;
+    double _fixedAccumulator = 0.0;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components; // creation order; holes compacted at the end of a frame
+    std::vector<Component*> _pendingCreate;
+    std::vector<Component*> _pendingStart;
+    std::vector<std::unique_ptr<RoutineSlot>> _routines;
+    std::vector<PendingDestroy> _pendingDestroy;
+    std::vector<std::unique_ptr<SceneService>> _services;
+    std::unordered_map<std::type_index, size_t> _serviceIndex;
+    int _creationHold = 0;
+    bool _tearingDown = false;
+};
