@@ -281,27 +281,30 @@ TEST_F(TweenScene, TimeScaleSlowsScaledTweensAndNotUnscaledOnes) {
 // An image-like component with alpha access, as the interface's controls offer it.
 struct Fader : Component {
     float alpha = 1.0f;
-    int writes = 0;
+    int* writes = nullptr;
     float Alpha() const { return alpha; }
     void SetAlpha(float a) {
         alpha = a;
-        ++writes;
+        ++*writes;
     }
 };
 
 TEST_F(TweenScene, TweensOfDestroyedTargetsStopWithoutTouchingThem) {
     GameObject& object = scene.CreateObject("image");
     Fader& fader = object.AddComponent<Fader>();
+    int writes = 0;
+    fader.writes = &writes;
     bool done = false;
     Tween fade = Tweens::Alpha(fader, 0.0f, 0.7f).SetEase(Ease::Linear).OnComplete([&] { done = true; });
     Tween scale = Tweens::LocalScale(object.GetTransform(), glm::vec3(2.0f), 1.0f);
     Frames(21);
     EXPECT_NEAR(fader.alpha, 0.5f, 1e-4f);
-    const int writes = fader.writes;
+    const int before = writes;
     scene.Destroy(object);
     Frames(1); // the object goes at the end of this frame; its tweens still run in it
-    EXPECT_EQ(fader.writes, writes + 1);
+    EXPECT_EQ(writes, before + 1);
     Frames(60);
+    EXPECT_EQ(writes, before + 1);
     EXPECT_FALSE(fade.IsActive());
     EXPECT_FALSE(scale.IsActive());
     EXPECT_FALSE(done);
