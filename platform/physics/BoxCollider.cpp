@@ -4,8 +4,7 @@
 
 WR_REGISTER_COMPONENT(BoxCollider) {
     DescribeCollider(type);
-    type.Field("_center", &BoxCollider::_center)
-        .Field("_size", &BoxCollider::_size);
+    type.Field("_center", &BoxCollider::_center).Field("_size", &BoxCollider::_size);
 }
 
 void BoxCollider::SetCenter(const glm::vec3& center) {

@@ -34,8 +34,11 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const glm::vec3& 
     // The height covers both caps and is never less than the diameter.
     const float cylinder = std::max(_height * scale[axis] - 2.0f * radius, 0.0f);
     switch (axis) {
-    case 0: return std::make_unique<btCapsuleShapeX>(radius, cylinder);
-    case 2: return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
-    default: return std::make_unique<btCapsuleShape>(radius, cylinder);
+    case 0:
+        return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+    case 2:
+        return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+    default:
+        return std::make_unique<btCapsuleShape>(radius, cylinder);
     }
 }

@@ -24,13 +24,17 @@ void Collider::SetMaterial(const PhysicsMaterial& material) {
     }
 }
 
-RigidBody* Collider::AttachedRigidBody() const { return _body; }
+RigidBody* Collider::AttachedRigidBody() const {
+    return _body;
+}
 
 void Collider::ShapeChanged() {
     if (_world) _world->MarkDirty(*this);
 }
 
-void Collider::OnEnabled() { PhysicsWorld::Of(GetScene()).AddCollider(*this); }
+void Collider::OnEnabled() {
+    PhysicsWorld::Of(GetScene()).AddCollider(*this);
+}
 
 void Collider::OnDisabled() {
     if (_world) _world->RemoveCollider(*this, false);

@@ -2,4 +2,6 @@
 
 #include "platform/physics/Collider.h"
 
-RigidBody* RayHit::RigidBodyHit() const { return collider ? collider->AttachedRigidBody() : nullptr; }
+RigidBody* RayHit::RigidBodyHit() const {
+    return collider ? collider->AttachedRigidBody() : nullptr;
+}

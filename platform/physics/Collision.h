@@ -11,7 +11,7 @@ struct Collision {
     RigidBody* rigidBody = nullptr; // the other collider's rigid body, if any
     GameObject* gameObject = nullptr;
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f}; // points from the other collider towards this one
+    glm::vec3 normal{0.0f};           // points from the other collider towards this one
     glm::vec3 relativeVelocity{0.0f}; // the other's velocity relative to this one, as the step began
     glm::vec3 impulse{0.0f};          // the push this side received in the step
 };

@@ -35,7 +35,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
             if (idx[i] < p.size() && idx[i + 1] < p.size() && idx[i + 2] < p.size())
                 add(p[idx[i]], p[idx[i + 1]], p[idx[i + 2]]);
     }
-    for (size_t i = 0; i + 2 < _triangles.size(); i += 3) add(_triangles[i], _triangles[i + 1], _triangles[i + 2]);
+    for (size_t i = 0; i + 2 < _triangles.size(); i += 3)
+        add(_triangles[i], _triangles[i + 1], _triangles[i + 2]);
     if (mesh->getNumTriangles() == 0) {
         _triangleMesh.reset();
         return nullptr;

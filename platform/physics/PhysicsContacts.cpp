@@ -21,7 +21,8 @@ bool PhysicsWorld::CombineMaterials(btManifoldPoint& point, const btCollisionObj
     if (!c0 || !c1) return true;
     const PhysicsMaterial& m0 = c0->Material();
     const PhysicsMaterial& m1 = c1->Material();
-    point.m_combinedFriction = PhysicsMaterial::Combine(m0.friction, m0.frictionCombine, m1.friction, m1.frictionCombine);
+    point.m_combinedFriction =
+        PhysicsMaterial::Combine(m0.friction, m0.frictionCombine, m1.friction, m1.frictionCombine);
     point.m_combinedRestitution =
         PhysicsMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
     return true;
@@ -61,7 +62,8 @@ void PhysicsWorld::ReportContacts() {
         e.depth = -deepest.getDistance();
         glm::vec3 normal = ToGlm(deepest.m_normalWorldOnB); // from body 1 towards body 0
         float impulse = 0.0f;
-        for (int p = 0; p < points; ++p) impulse += m->getContactPoint(p).getAppliedImpulse();
+        for (int p = 0; p < points; ++p)
+            impulse += m->getContactPoint(p).getAppliedImpulse();
         if (c0->_serial > c1->_serial) {
             std::swap(c0, c1);
             normal = -normal;
@@ -151,10 +153,18 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, int kind, const Coll
             Component* c = components[i].get();
             if (!c->IsActiveAndEnabled() || c->IsDestroying()) continue;
             switch (kind) {
-            case Entered: c->OnTriggerEntered(other); break;
-            case Staying: c->OnTriggerStaying(other); break;
-            case Left: c->OnTriggerLeft(other); break;
-            default: c->OnCollision(*collision); break;
+            case Entered:
+                c->OnTriggerEntered(other);
+                break;
+            case Staying:
+                c->OnTriggerStaying(other);
+                break;
+            case Left:
+                c->OnTriggerLeft(other);
+                break;
+            default:
+                c->OnCollision(*collision);
+                break;
             }
         }
     };

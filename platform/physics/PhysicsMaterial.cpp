@@ -13,10 +13,14 @@ WR_REGISTER_RECORD(PhysicsMaterial) {
 
 float PhysicsMaterial::Combine(float a, CombineMode ma, float b, CombineMode mb) {
     switch (std::max(ma, mb)) {
-    case CombineMode::Minimum: return std::min(a, b);
-    case CombineMode::Multiply: return a * b;
-    case CombineMode::Maximum: return std::max(a, b);
-    case CombineMode::Average: break;
+    case CombineMode::Minimum:
+        return std::min(a, b);
+    case CombineMode::Multiply:
+        return a * b;
+    case CombineMode::Maximum:
+        return std::max(a, b);
+    case CombineMode::Average:
+        break;
     }
     return (a + b) * 0.5f;
 }

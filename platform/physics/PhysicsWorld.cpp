@@ -13,11 +13,14 @@
 namespace {
 
 // A collider's layer, or the layers of a body's solid colliders, as a bit set.
-uint32_t LayerBits(const btCollisionObject* o) { return static_cast<uint32_t>(o->getUserIndex2()); }
+uint32_t LayerBits(const btCollisionObject* o) {
+    return static_cast<uint32_t>(o->getUserIndex2());
+}
 
 RigidBody* OwnerBody(const btCollisionObject* o) {
     if (o->getUserIndex() == BodyObject) return static_cast<RigidBody*>(o->getUserPointer());
-    if (o->getUserIndex() == ColliderObject) return static_cast<Collider*>(o->getUserPointer())->AttachedRigidBody();
+    if (o->getUserIndex() == ColliderObject)
+        return static_cast<Collider*>(o->getUserPointer())->AttachedRigidBody();
     return nullptr;
 }
 } // namespace
@@ -69,8 +72,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneService(scene), _bt(std::make_un
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the scene drops its services; detach any that did not.
-    for (Collider* c : std::vector<Collider*>(_colliders)) RemoveCollider(*c, true);
-    for (RigidBody* b : std::vector<RigidBody*>(_bodies)) RemoveBody(*b);
+    for (Collider* c : std::vector<Collider*>(_colliders))
+        RemoveCollider(*c, true);
+    for (RigidBody* b : std::vector<RigidBody*>(_bodies))
+        RemoveBody(*b);
 }
 
 void PhysicsWorld::RefreshSettings() {
@@ -91,7 +96,8 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 uint32_t PhysicsWorld::LayerMask(std::initializer_list<std::string> names) const {
     uint32_t mask = 0;
-    for (const std::string& name : names) mask |= LayerBit(GetScene().LayerIndex(name));
+    for (const std::string& name : names)
+        mask |= LayerBit(GetScene().LayerIndex(name));
     return mask;
 }
 
@@ -130,7 +136,7 @@ void PhysicsWorld::AddBody(RigidBody& b) {
     if (b._registered) return;
     b._world = this;
     b._registered = true;
-    b._compound = std::make_unique<btCompoundShape>();
+    b._compound = std::make_unique<btCompoundShape>(false); // few children: a list beats a tree
     btRigidBody::btRigidBodyConstructionInfo info(b._mass, nullptr, b._compound.get(), btVector3(1, 1, 1));
     info.m_friction = 0.0f;
     b._body = std::make_unique<btRigidBody>(info);
@@ -146,7 +152,8 @@ void PhysicsWorld::AddBody(RigidBody& b) {
     // Colliders below may now belong to this body.
     std::vector<Collider*> below;
     b.GetGameObject().GetComponentsInChildren<Collider>(below);
-    for (Collider* c : below) MarkDirty(*c);
+    for (Collider* c : below)
+        MarkDirty(*c);
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& b) {
@@ -197,7 +204,8 @@ void PhysicsWorld::Build(Collider& c) {
     Detach(c);
     RigidBody* body = nullptr;
     for (Transform* t = &c.GetTransform(); t && !body; t = t->Parent())
-        if (RigidBody* candidate = t->GetGameObject().GetComponent<RigidBody>(); candidate && candidate->_registered)
+        if (RigidBody* candidate = t->GetGameObject().GetComponent<RigidBody>();
+            candidate && candidate->_registered)
             body = candidate;
     Transform& ct = c.GetTransform();
     c._layer = c.GetGameObject().Layer();
@@ -247,13 +255,15 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
     btRigidBody& rb = *b._body;
     if (rb.isInWorld()) _bt->world->removeRigidBody(&rb);
     btCompoundShape& compound = *b._compound;
-    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
 
     uint32_t bits = 0;
     int solids = 0;
     for (Collider* c : b._colliders)
         if (!c->_isTrigger && c->_shape) {
-            compound.addChildShape(ToBt(c->_offsetRotation, c->_offsetPosition - b._centerOfMass), c->_shape.get());
+            compound.addChildShape(ToBt(c->_offsetRotation, c->_offsetPosition - b._centerOfMass),
+                                   c->_shape.get());
             bits |= LayerBit(c->_layer);
             solids += c->_shape->isConvex() ? 1 : 0;
         }
@@ -276,7 +286,8 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
             const btVector3 d = ct.getOrigin();
             for (int k = 0; k < 3; ++k) {
                 float turned = 0.0f;
-                for (int j = 0; j < 3; ++j) turned += r[k][j] * r[k][j] * local[j];
+                for (int j = 0; j < 3; ++j)
+                    turned += r[k][j] * r[k][j] * local[j];
                 inertia[k] += turned + share * (d.length2() - d[k] * d[k]);
             }
         }
@@ -309,7 +320,9 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
     _bt->world->addRigidBody(&rb);
     rb.setGravity(btVector3(0, 0, 0));
     for (Collider* c : b._colliders)
-        if (c->_object) c->_object->setWorldTransform(pose * ToBt(c->_offsetRotation, c->_offsetPosition - b._centerOfMass));
+        if (c->_object)
+            c->_object->setWorldTransform(pose *
+                                          ToBt(c->_offsetRotation, c->_offsetPosition - b._centerOfMass));
 }
 
 void PhysicsWorld::Prepare() {
@@ -366,7 +379,8 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         if (!b->_isKinematic && rb.isActive()) {
             const float invMass = rb.getInvMass();
             glm::vec3 v = ToGlm(rb.getLinearVelocity());
-            v += (b->_linearForce * invMass + b->_linearAccel) * dt + b->_linearImpulse * invMass + b->_linearDelta;
+            v += (b->_linearForce * invMass + b->_linearAccel) * dt + b->_linearImpulse * invMass +
+                 b->_linearDelta;
             if (b->_useGravity) v += _gravity * dt;
             v *= 1.0f / (1.0f + b->_drag * dt);
             glm::vec3 w = ToGlm(rb.getAngularVelocity());
@@ -389,7 +403,8 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         }
         const btTransform& pose = rb.getWorldTransform();
         for (Collider* c : b->_colliders)
-            if (c->_object) c->_object->setWorldTransform(pose * ToBt(c->_offsetRotation, c->_offsetPosition - com));
+            if (c->_object)
+                c->_object->setWorldTransform(pose * ToBt(c->_offsetRotation, c->_offsetPosition - com));
     }
     for (Collider* c : _statics) {
         Transform& t = c->GetTransform();
@@ -424,13 +439,15 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = ResolveCollider(r.m_collisionObject, child);
-        if (!c || !(_mask & (1u << (c->_layer & 31))) || (c->_isTrigger && !_triggers)) return m_closestHitFraction;
+        if (!c || !(_mask & (1u << (c->_layer & 31))) || (c->_isTrigger && !_triggers))
+            return m_closestHitFraction;
         if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hit = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     Collider* hit = nullptr;

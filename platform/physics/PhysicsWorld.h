@@ -82,7 +82,8 @@ private:
     std::vector<RigidBody*> _dirtyBodies;
     std::vector<Contact> _contacts; // touching pairs after the last step, sorted by key
     std::vector<Contact> _found;
-    std::vector<std::pair<uint32_t, Collider*>> _retired; // serials of colliders disabled since the last report
+    std::vector<std::pair<uint32_t, Collider*>>
+        _retired; // serials of colliders disabled since the last report
     std::unordered_set<uint32_t> _destroyedSerials;
     uint32_t _nextSerial = 0;
     uint64_t _stepCount = 0;

@@ -22,7 +22,9 @@ RigidBody::~RigidBody() {
     if (_world) _world->RemoveBody(*this);
 }
 
-void RigidBody::OnEnabled() { PhysicsWorld::Of(GetScene()).AddBody(*this); }
+void RigidBody::OnEnabled() {
+    PhysicsWorld::Of(GetScene()).AddBody(*this);
+}
 
 void RigidBody::OnDisabled() {
     if (_world) _world->RemoveBody(*this);
@@ -54,11 +56,17 @@ void RigidBody::SetCenterOfMass(const glm::vec3& localPoint) {
     if (_world) _world->MarkDirty(*this);
 }
 
-glm::vec3 RigidBody::WorldCenterOfMass() const { return GetTransform().TransformPoint(_centerOfMass); }
+glm::vec3 RigidBody::WorldCenterOfMass() const {
+    return GetTransform().TransformPoint(_centerOfMass);
+}
 
-void RigidBody::SetMaxAngularVelocity(float radiansPerSecond) { _maxAngularVelocity = std::max(radiansPerSecond, 0.0f); }
+void RigidBody::SetMaxAngularVelocity(float radiansPerSecond) {
+    _maxAngularVelocity = std::max(radiansPerSecond, 0.0f);
+}
 
-glm::vec3 RigidBody::Velocity() const { return _body ? ToGlm(_body->getLinearVelocity()) : _velocity; }
+glm::vec3 RigidBody::Velocity() const {
+    return _body ? ToGlm(_body->getLinearVelocity()) : _velocity;
+}
 
 void RigidBody::SetVelocity(const glm::vec3& velocity) {
     if (_isKinematic) return;
@@ -69,7 +77,9 @@ void RigidBody::SetVelocity(const glm::vec3& velocity) {
     }
 }
 
-glm::vec3 RigidBody::AngularVelocity() const { return _body ? ToGlm(_body->getAngularVelocity()) : _angularVelocity; }
+glm::vec3 RigidBody::AngularVelocity() const {
+    return _body ? ToGlm(_body->getAngularVelocity()) : _angularVelocity;
+}
 
 void RigidBody::SetAngularVelocity(const glm::vec3& angularVelocity) {
     if (_isKinematic) return;
@@ -87,7 +97,9 @@ glm::vec3 RigidBody::PointVelocity(const glm::vec3& worldPoint) const {
     return Velocity() + glm::cross(AngularVelocity(), worldPoint - WorldCenterOfMass());
 }
 
-bool RigidBody::IsSleeping() const { return _body && !_isKinematic && !_body->isActive(); }
+bool RigidBody::IsSleeping() const {
+    return _body && !_isKinematic && !_body->isActive();
+}
 
 void RigidBody::WakeUp() {
     if (_body) _body->activate(true);
@@ -95,19 +107,35 @@ void RigidBody::WakeUp() {
 
 void RigidBody::AddLinear(const glm::vec3& value, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: _linearForce += value; break;
-    case ForceMode::Acceleration: _linearAccel += value; break;
-    case ForceMode::Impulse: _linearImpulse += value; break;
-    case ForceMode::VelocityChange: _linearDelta += value; break;
+    case ForceMode::Force:
+        _linearForce += value;
+        break;
+    case ForceMode::Acceleration:
+        _linearAccel += value;
+        break;
+    case ForceMode::Impulse:
+        _linearImpulse += value;
+        break;
+    case ForceMode::VelocityChange:
+        _linearDelta += value;
+        break;
     }
 }
 
 void RigidBody::AddAngular(const glm::vec3& value, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: _torque += value; break;
-    case ForceMode::Acceleration: _angularAccel += value; break;
-    case ForceMode::Impulse: _angularImpulse += value; break;
-    case ForceMode::VelocityChange: _angularDelta += value; break;
+    case ForceMode::Force:
+        _torque += value;
+        break;
+    case ForceMode::Acceleration:
+        _angularAccel += value;
+        break;
+    case ForceMode::Impulse:
+        _angularImpulse += value;
+        break;
+    case ForceMode::VelocityChange:
+        _angularDelta += value;
+        break;
     }
 }
 

@@ -52,7 +52,8 @@ class RigidBody : public Component {
 
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     // The body turns to `rotation` (about its object's origin) as the coming step begins.
     void MoveRotation(const glm::quat& rotation);
     void MovePosition(const glm::vec3& position);
@@ -87,8 +88,8 @@ private:
     glm::vec3 _velocity{0.0f};
     glm::vec3 _angularVelocity{0.0f};
     // Added this step, applied as the world advances.
-    glm::vec3 _linearForce{0.0f};  // mass respected, over the step
-    glm::vec3 _linearAccel{0.0f};  // mass ignored, over the step
+    glm::vec3 _linearForce{0.0f}; // mass respected, over the step
+    glm::vec3 _linearAccel{0.0f}; // mass ignored, over the step
     glm::vec3 _linearImpulse{0.0f};
     glm::vec3 _linearDelta{0.0f};
     glm::vec3 _torque{0.0f};

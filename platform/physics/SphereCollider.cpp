@@ -4,8 +4,7 @@
 
 WR_REGISTER_COMPONENT(SphereCollider) {
     DescribeCollider(type);
-    type.Field("_center", &SphereCollider::_center)
-        .Field("_radius", &SphereCollider::_radius);
+    type.Field("_center", &SphereCollider::_center).Field("_radius", &SphereCollider::_radius);
 }
 
 void SphereCollider::SetCenter(const glm::vec3& center) {

@@ -126,7 +126,9 @@ TEST_F(PhysicsTest, CentreOfMassDecidesTheTurnFromAnOffCentreForce) {
     ExpectNear(low.GetTransform().Position(), {5, 0, 0}, 1e-6f);
     ExpectNear(low.WorldCenterOfMass(), {5, -0.5f, 0}, 1e-6f);
 
-    Hook(centred.GetGameObject(), [&] { centred.AddForceAtPosition({1, 0, 0}, centred.GetTransform().Position()); });
+    Hook(centred.GetGameObject(), [&] {
+        centred.AddForceAtPosition({1, 0, 0}, centred.GetTransform().Position());
+    });
     Hook(low.GetGameObject(), [&] { low.AddForceAtPosition({1, 0, 0}, low.GetTransform().Position()); });
     Run(10);
     EXPECT_NEAR(glm::length(centred.AngularVelocity()), 0.0f, 1e-5f);
@@ -214,7 +216,8 @@ TEST_F(PhysicsTest, BouncinessAndFrictionFollowTheCombineRule) {
         block.AddComponent<BoxCollider>().SetMaterial(m);
         auto& body = block.AddComponent<RigidBody>();
         body.SetVelocity({4, 0, 0});
-        for (int i = 0; i < 120; ++i) s.RunFixedFrame();
+        for (int i = 0; i < 120; ++i)
+            s.RunFixedFrame();
         return block.GetTransform().Position().x;
     };
     EXPECT_GT(slide(0.0f), 7.5f);

@@ -28,7 +28,8 @@ TEST_F(PhysicsTest, BodyThroughTriggerEntersStaysAndLeavesOnce) {
     EXPECT_EQ(p.leaves, 1);
     ASSERT_GT(p.leaveStep, p.enterStep + 2);
     EXPECT_EQ(p.stays, p.leaveStep - p.enterStep - 1);
-    for (const auto& e : ballLog.entries) EXPECT_EQ(e.other, &zone);
+    for (const auto& e : ballLog.entries)
+        EXPECT_EQ(e.other, &zone);
     // The zone's object gets the same story about the ball.
     const Passage z = Summarise(zoneLog);
     EXPECT_EQ(z.enters, 1);
@@ -87,7 +88,8 @@ TEST_F(PhysicsTest, ReportsReachTheRigidBodysObjectForAChildCollider) {
 TEST_F(PhysicsTest, OverlappingTriggersOnTwoBodiesReportEachOther) {
     RigidBody& a = Ball({0, 0, 0}, 0.6f);
     RigidBody& b = Ball({1.0f, 0, 0}, 0.6f);
-    for (RigidBody* body : {&a, &b}) body->GetGameObject().GetComponent<SphereCollider>()->SetTrigger(true);
+    for (RigidBody* body : {&a, &b})
+        body->GetGameObject().GetComponent<SphereCollider>()->SetTrigger(true);
     auto& logA = a.GetGameObject().AddComponent<ContactLog>();
     auto& logB = b.GetGameObject().AddComponent<ContactLog>();
     Run(3);

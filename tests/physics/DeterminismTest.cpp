@@ -31,12 +31,14 @@ uint64_t RunCrowd() {
         };
         bodies.push_back(&body);
     }
-    for (int f = 0; f < 240; ++f) scene.RunFixedFrame();
+    for (int f = 0; f < 240; ++f)
+        scene.RunFixedFrame();
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&](const glm::vec3& v) {
         unsigned char bytes[sizeof v];
         std::memcpy(bytes, &v, sizeof v);
-        for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+        for (unsigned char b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
     };
     for (RigidBody* b : bodies) {
         mix(b->GetTransform().Position());

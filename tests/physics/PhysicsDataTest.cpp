@@ -29,11 +29,13 @@ TEST(PhysicsData, SceneFileBuildsBodiesCollidersAndSettings) {
     std::filesystem::remove(file);
     auto* ball = scene.FindObject("Ball")->GetComponent<RigidBody>();
     EXPECT_EQ(ball->Mass(), 3.0f);
-    EXPECT_EQ(scene.FindObject("Road")->GetComponent<BoxCollider>()->Material().frictionCombine, CombineMode::Minimum);
+    EXPECT_EQ(scene.FindObject("Road")->GetComponent<BoxCollider>()->Material().frictionCombine,
+              CombineMode::Minimum);
     EXPECT_TRUE(scene.FindObject("Still")->GetComponent<RigidBody>()->IsKinematic());
     scene.RunFixedFrame();
     EXPECT_NEAR(ball->Velocity().y, -4.0f * scene.GetTime().fixedDeltaTime, 1e-5f);
-    for (int i = 0; i < 120; ++i) scene.RunFixedFrame();
+    for (int i = 0; i < 120; ++i)
+        scene.RunFixedFrame();
     EXPECT_NEAR(scene.FindObject("Ball")->GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_LT(scene.FindObject("Ghost")->GetTransform().Position().y, -1.0f);
     EXPECT_EQ(scene.FindObject("Still")->GetTransform().Position(), glm::vec3(-3, 2, 0));

@@ -35,7 +35,8 @@ public:
     std::vector<Entry> entries;
     int Count(const std::string& kind) const {
         int n = 0;
-        for (const auto& e : entries) n += e.kind == kind;
+        for (const auto& e : entries)
+            n += e.kind == kind;
         return n;
     }
     void OnTriggerEntered(Collider& other) override { Add("enter", other); }
@@ -83,6 +84,7 @@ protected:
         return hook;
     }
     void Run(int frames) {
-        for (int i = 0; i < frames; ++i) scene.RunFixedFrame();
+        for (int i = 0; i < frames; ++i)
+            scene.RunFixedFrame();
     }
 };
