@@ -126,6 +126,17 @@ public:
         return *object;
     }
 
+    void RunChecks() {
+        for (const auto& pending : _checks) {
+            _objectPath = pending.objectPath;
+            _component = pending.type->name;
+            _field.clear();
+            for (const auto& check : pending.type->checks)
+                if (std::string error = check(*pending.component); !error.empty()) Fail(error);
+        }
+        _checks.clear();
+    }
+
     void ResolveAll() {
         for (auto& p : _pending) {
             _objectPath = p.objectPath;
@@ -140,6 +151,7 @@ public:
             p.assign(target);
         }
         _pending.clear();
+        RunChecks();
     }
 
     const std::vector<GameObject*>& Roots() const { return _roots; }
@@ -225,6 +237,7 @@ private:
             field->read(*component, it.value(), *this);
         }
         _field.clear();
+        _checks.push_back({component, type, _objectPath});
         _component.clear();
     }
 
@@ -233,6 +246,12 @@ private:
     bool _singleRoot;
     std::vector<GameObject*> _roots;
     std::vector<PendingRef> _pending;
+    struct PendingCheck {
+        Component* component;
+        const ComponentType* type;
+        std::string objectPath;
+    };
+    std::vector<PendingCheck> _checks;
     std::string _objectPath, _component, _field;
 };
 

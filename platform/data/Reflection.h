@@ -183,6 +183,8 @@ struct ComponentType {
     std::function<Component&(GameObject&)> add;
     std::vector<FieldInfo> fields;
     std::vector<ButtonInfo> buttons;
+    // Content checks run after loading a component's fields: an error message, or "" when sound.
+    std::vector<std::function<std::string(const Component&)>> checks;
     const FieldInfo* FindField(const std::string& field) const;
     const ButtonInfo* FindButton(const std::string& button) const;
 };
@@ -229,6 +231,12 @@ public:
     // An operation shown as an editor button (authoring actions, test hooks).
     TypeBuilder& Button(const std::string& name, void (T::*method)()) {
         _type.buttons.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+        return *this;
+    }
+
+    // A content check: returns an error message for bad data, "" when the component is sound.
+    TypeBuilder& Check(std::string (*check)(const T&)) {
+        _type.checks.push_back([check](const Component& c) { return check(static_cast<const T&>(c)); });
         return *this;
     }
 

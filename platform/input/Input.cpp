@@ -11,7 +11,7 @@ void Input::Inject(std::vector<Touch> touches, std::set<std::string> keys) {
 void Input::OnReadInput() {
     _touches.clear();
     _keysDown.clear();
-    if (_source) _source->Poll(GetScene().GetTime().frameCount + 1, _touches, _keysDown);
+    if (_source) _source->Poll(GetScene().GetTime().frameCount, _touches, _keysDown);
     if (_hasInjected) {
         _touches.insert(_touches.end(), _injected.begin(), _injected.end());
         _keysDown.insert(_injectedKeys.begin(), _injectedKeys.end());

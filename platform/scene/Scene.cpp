@@ -186,7 +186,6 @@ void Scene::RunFrame(float realDeltaTime) {
     _time.deltaTime = _time.unscaledDeltaTime * _time.timeScale;
     _time.time += _time.deltaTime;
     _time.unscaledTime += _time.unscaledDeltaTime;
-    ++_time.frameCount;
 
     _fixedAccumulator += _time.deltaTime;
     const double step = _time.fixedDeltaTime;
@@ -205,6 +204,7 @@ void Scene::RunFrame(float realDeltaTime) {
     ResumeRoutines(true);
     for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnEndOfFrame();
     ProcessDestructions();
+    ++_time.frameCount;
 }
 
 void Scene::RunFixedStep() {
