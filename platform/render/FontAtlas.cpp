@@ -77,7 +77,7 @@ std::vector<FontAtlas::Quad> FontAtlas::Layout(std::string_view text, float size
     float x = 0.0f;
     for (uint32_t cp : Decode(text)) {
         const PackedChar& c = *Find(cp);
-        if (c.x1 > c.x0) {
+        if (c.x1 > c.x0 && cp != ' ' && cp != 0xA0) {
             // The atlas's y runs down; ours runs up.
             Quad q;
             q.min = origin + glm::vec2(x + c.xoff, -c.yoff2) * s;
