@@ -124,6 +124,12 @@ int RunWindowed(const RunOptions& options) {
         const bool secondsDone = maxSeconds >= 0 && time.time + 1e-9 >= maxSeconds;
         if (framesDone || secondsDone) {
             if (shooting && !SaveFrame(renderer, options.screenshot)) status = 1;
+            if (shooting) {
+                const RenderStats& s = renderer.Stats();
+                std::cout << "render: draw calls " << s.drawCalls << ", mesh draws " << s.meshDrawCalls
+                          << ", crowd draws " << s.batchedDrawCalls << " (" << s.batchedMeshes << " meshes), "
+                          << s.triangles << " triangles, " << s.particles << " particles\n";
+            }
             running = false;
         }
         window.Swap();
