@@ -50,16 +50,16 @@ double Share(const Image& image, std::array<int, 3> color, int tolerance, int x0
     return total ? double(hits) / double(total) : 0.0;
 }
 
-struct Run {
+struct GameRun {
     int status = -1;
     std::string output;
 };
 
-Run RunGame(const std::string& arguments) {
+GameRun RunGame(const std::string& arguments) {
     const std::string command =
         std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' ") + WR_BINARY +
         " " + arguments + " 2>&1";
-    Run run;
+    GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[512];
@@ -84,7 +84,7 @@ struct ScreenshotFixture : ::testing::Test {
 
 TEST_F(ScreenshotFixture, DemoSceneShowsRoadRunnersObstaclesAndShadows) {
     const fs::path shot = dir / "demo.png";
-    const Run run = RunGame(Common() + "--scene demo.json --frames 30 --screenshot " + shot.string());
+    const GameRun run = RunGame(Common() + "--scene demo.json --frames 30 --screenshot " + shot.string());
     ASSERT_EQ(run.status, 0) << run.output;
     const Image image = Load(shot);
     ASSERT_EQ(image.width, 540) << run.output;
@@ -110,7 +110,7 @@ TEST_F(ScreenshotFixture, DemoSceneShowsRoadRunnersObstaclesAndShadows) {
 
 TEST_F(ScreenshotFixture, WindowSizeOptionSetsTheImageSize) {
     const fs::path shot = dir / "wide.png";
-    const Run run =
+    const GameRun run =
         RunGame(Common() + "--scene demo.json --window 640x360 --frames 2 --screenshot " + shot.string());
     ASSERT_EQ(run.status, 0) << run.output;
     const Image image = Load(shot);
@@ -149,7 +149,7 @@ TEST_F(ScreenshotFixture, TwoHundredJellyRunnersCostOneCrowdDraw) {
     scene << "]}";
     scene.close();
     const fs::path shot = dir / "crowd.png";
-    const Run run = RunGame(Common() + "--scene " + (dir / "crowd.json").string() +
+    const GameRun run = RunGame(Common() + "--scene " + (dir / "crowd.json").string() +
                             " --frames 10 --debug-overlay --screenshot " + shot.string());
     ASSERT_EQ(run.status, 0) << run.output;
     std::smatch m;
