@@ -3,8 +3,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
+
+class ReadContext;
+class WriteContext;
 
 // Axis-aligned box.
 struct Bounds {
@@ -44,3 +48,7 @@ private:
     bool _dynamic = false;
     uint64_t _version = 1;
 };
+
+// Data files name a mesh by its asset name (see MeshLibrary); null means none.
+void ReadValue(const nlohmann::json& v, std::shared_ptr<Mesh>& out, ReadContext& c);
+void WriteValue(nlohmann::json& v, const std::shared_ptr<Mesh>& in, const WriteContext& c);

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+#include "jelly/JellyVertex.h"
+#include "jelly/JellyVertexNative.h"
+#include "jelly/MeshInfo.h"
+#include "platform/data/Reflection.h"
+#include "platform/render/Mesh.h"
+
+class MeshRenderer;
+class JellyJobManager;
+
+// Makes the object's mesh wobble: every vertex follows its rest place on a damped spring, and the
+// displacement shows in proportion to the vertex's height in the renderer's box. In single mode the
+// jelly simulates itself every frame; in batched mode (`isParallel`) the scene's JellyJobManager does.
+class Jelly : public Component {
+    WR_COMPONENT(Jelly)
+
+    using JellyVertex = ::JellyVertex;
+    using JellyVertexNative = ::JellyVertexNative;
+
+    bool isParallel = false;
+    float Intensity = 1.0f;
+    float Mass = 1.0f;
+    float stiffness = 1.0f;
+    float damping = 0.75f;
+
+    std::shared_ptr<Mesh> OriginalMesh; // the shared mesh shown at set-up; never modified
+    std::shared_ptr<Mesh> MeshClone;    // this jelly's copy, shown and rewritten
+    Ref<MeshRenderer> renderer;
+    std::vector<JellyVertex> jv;
+    std::vector<JellyVertexNative> jellyVertexStructs;
+    std::vector<glm::vec3> vertexArrayOrigin;
+    std::vector<glm::vec3> vertexArray;
+
+    void OnStart() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+
+    // Pushes every vertex by a world-space vector.
+    void Stress(const glm::vec3& stressDirection);
+    // Scales every vertex's position about the object's origin, in the object's own frame.
+    void StressMultiplied(const glm::vec3& positionMultiplier);
+    // Pushes every vertex sideways around an axis through the object's position (single mode only).
+    void StressRotational(const glm::vec3& axis, float amount);
+
+    bool IsSetUp() const { return _setUp; }
+    // True once set up in batched mode; a jelly whose mesh does not fit the batch runs in single mode.
+    bool IsBatched() const { return _batched; }
+    // The id the batch manager knows this jelly by.
+    int32_t JellyId() const { return _jellyId; }
+    JellySettings Settings() const { return {Intensity, Mass, stiffness, damping}; }
+
+private:
+    void SetUp();
+    void JoinBatch(JellyJobManager& manager);
+    JellyJobManager* LiveManager() const;
+
+    Bounds _rendererBounds;
+    MeshInfo _meshInfo;
+    Ref<JellyJobManager> _manager;
+    int32_t _jellyId = 0;
+    bool _setUp = false;
+    bool _batched = false;
+};

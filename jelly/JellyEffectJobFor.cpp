@@ -1,0 +1,42 @@
+#include "jelly/JellyEffectJobFor.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+void JellyEffectJobFor::Execute(int32_t index) const {
+    JellyEffectJobFor iteration = *this;
+    iteration._jellyIndex = index;
+    iteration._key = (*idArray)[index];
+    iteration.Execute();
+}
+
+void JellyEffectJobFor::Execute() {
+    Update(_key, boundsPair->at(_key));
+}
+
+void JellyEffectJobFor::Update(int32_t key, const Bounds& bounds) {
+    const glm::mat4 toWorld = localToWorldMatrixPair->at(key);
+    const glm::mat4 toLocal = worldToLocalMatrixPair->at(key);
+    const JellySettings settings{intensity, mass, stiffness, damping};
+    const size_t start = static_cast<size_t>(vertexCount) * static_cast<size_t>(_jellyIndex);
+    JellyVertexNative* states = vertexStructArrayLong->data() + start;
+    glm::vec3* output = vertexArrayLong->data() + start;
+    const glm::vec3* rest = originalMeshVertices->data();
+    for (int32_t k = 0; k < vertexCount; ++k) {
+        JellyVertexNative v = states[k];
+        output[k] = JellyStep(v, rest[v.ID], toWorld, toLocal, bounds, settings);
+        states[k] = v;
+    }
+}
+
+void JellyEffectJobFor::Run(int32_t count, int32_t batchSize) const {
+    if (count <= 0) return;
+    tbb::parallel_for(
+        tbb::blocked_range<int32_t>(0, count, static_cast<size_t>(batchSize < 1 ? 1 : batchSize)),
+        [this](const tbb::blocked_range<int32_t>& range) {
+            for (int32_t i = range.begin(); i != range.end(); ++i)
+                Execute(i);
+        },
+        tbb::simple_partitioner());
+}

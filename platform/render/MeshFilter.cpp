@@ -1,0 +1,5 @@
+#include "platform/render/MeshFilter.h"
+
+WR_REGISTER_COMPONENT(MeshFilter) {
+    type.Field("_mesh", &MeshFilter::_mesh);
+}

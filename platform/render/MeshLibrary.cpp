@@ -1,0 +1,54 @@
+#include "platform/render/MeshLibrary.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/Reflection.h"
+#include "platform/render/ProceduralMeshes.h"
+
+MeshLibrary& MeshLibrary::Get() {
+    static MeshLibrary library;
+    return library;
+}
+
+MeshLibrary::MeshLibrary() {
+    for (auto mesh : {ProceduralMeshes::RunnerBody(), ProceduralMeshes::Box(), ProceduralMeshes::Cylinder(),
+                      ProceduralMeshes::Plane(), ProceduralMeshes::Sphere()})
+        _meshes[mesh->name] = mesh;
+}
+
+std::shared_ptr<Mesh> MeshLibrary::Find(const std::string& name) const {
+    std::lock_guard<std::mutex> guard(_lock);
+    auto it = _meshes.find(name);
+    return it == _meshes.end() ? nullptr : it->second;
+}
+
+void MeshLibrary::Register(const std::string& name, std::shared_ptr<Mesh> mesh) {
+    std::lock_guard<std::mutex> guard(_lock);
+    mesh->name = name;
+    _meshes[name] = std::move(mesh);
+}
+
+std::vector<std::string> MeshLibrary::Names() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    std::vector<std::string> names;
+    for (const auto& [name, mesh] : _meshes)
+        names.push_back(name);
+    return names;
+}
+
+void ReadValue(const Json& v, std::shared_ptr<Mesh>& out, ReadContext& c) {
+    if (v.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!v.is_string()) c.Fail("expected a mesh name, got " + v.dump());
+    out = MeshLibrary::Get().Find(v.get<std::string>());
+    if (!out) c.Fail("unknown mesh \"" + v.get<std::string>() + "\"");
+}
+
+void WriteValue(Json& v, const std::shared_ptr<Mesh>& in, const WriteContext&) {
+    if (in)
+        v = in->name;
+    else
+        v = nullptr;
+}
