@@ -97,11 +97,14 @@ void Renderer::OnRender() {
     _stats = {};
     gpu.quads->ResetCounters();
 
+    const Camera* camera = Camera::Main(scene);
     std::vector<DrawItem> items;
-    Collect(items);
+    const glm::mat4 cameraViewProjection = camera ? camera->ViewProjection() : glm::mat4(1.0f);
+    SceneDrawing::CollectMeshes(scene, camera ? &cameraViewProjection : nullptr, items);
+    for (DrawItem& item : _submitted)
+        items.push_back(std::move(item));
     gpu.meshes.Prepare(items, _stats);
 
-    const Camera* camera = Camera::Main(scene);
     const Light* light = scene.FindFirst<Light>();
     const Light defaults;
     const Light& L = light ? *light : defaults;
@@ -210,10 +213,4 @@ std::vector<unsigned char> Renderer::ReadPixels(int& width, int& height) const {
         std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
                          pixels.begin() + (height - 1 - y) * row);
     return pixels;
-}
-
-void Renderer::Collect(std::vector<DrawItem>& items) {
-    SceneDrawing::CollectMeshes(GetScene(), items);
-    for (DrawItem& item : _submitted)
-        items.push_back(std::move(item));
 }

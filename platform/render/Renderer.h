@@ -32,7 +32,6 @@ public:
 
 private:
     struct Gpu;
-    void Collect(std::vector<DrawItem>& items);
 
     std::unique_ptr<Gpu> _gpu;
     std::vector<DrawItem> _submitted;

@@ -5,6 +5,8 @@
 #include "core/Maths.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/gl/SceneDrawing.h"
 #include "platform/scene/Scene.h"
 
 namespace {
@@ -81,4 +83,23 @@ TEST_F(CameraFixture, ResizedScreenChangesTheAspect) {
     EXPECT_NEAR(camera->Aspect(), 1920.0f / 1080.0f, 1e-5f);
     const Ray ray = camera->ScreenPointToRay({960.0f, 540.0f, 0.0f});
     ExpectNear(ray.direction, camera->GetTransform().Forward());
+}
+
+TEST_F(CameraFixture, ViewVolumeTestKeepsWhatTheCameraSees) {
+    camera->GetTransform().SetPosition({0, 0, 0});
+    camera->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+    const glm::mat4 vp = camera->ViewProjection();
+    const struct {
+        Bounds box;
+        bool visible;
+    } cases[] = {
+        {{{0, 0, 10}, {0.5f, 0.5f, 0.5f}}, true},    // straight ahead
+        {{{0, 0, -10}, {0.5f, 0.5f, 0.5f}}, false},  // behind
+        {{{50, 0, 10}, {0.5f, 0.5f, 0.5f}}, false},  // far to the right
+        {{{0, 0, 2000}, {0.5f, 0.5f, 0.5f}}, false}, // beyond the far plane
+        {{{0, 0, -1}, {0.5f, 0.5f, 2.0f}}, true},    // reaches from behind into view
+        {{{8, 0, 10}, {6.0f, 0.5f, 0.5f}}, true},   // partly inside the right edge
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SceneDrawing::InView(vp, c.box), c.visible) << c.box.center.x << " " << c.box.center.z;
 }

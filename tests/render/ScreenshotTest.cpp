@@ -137,7 +137,7 @@ TEST_F(ScreenshotFixture, TwoHundredJellyRunnersCostOneCrowdDraw) {
     // A scene of 200 jelly runners of one material in front of the camera.
     std::ofstream scene(dir / "crowd.json");
     scene << R"({"settings": {"layers": ["Default"], "tags": ["Untagged", "Player"]}, "objects": [
-        {"name": "Camera", "transform": {"position": [0, 14, -14], "rotation": [40, 0, 0]},
+        {"name": "Camera", "transform": {"position": [0, 20, -16], "rotation": [45, 0, 0]},
          "components": [{"type": "Camera"}]},
         {"name": "Sun", "transform": {"rotation": [50, -35, 0]}, "components": [{"type": "Light"}]})";
     for (int i = 0; i < 200; ++i)
@@ -150,7 +150,7 @@ TEST_F(ScreenshotFixture, TwoHundredJellyRunnersCostOneCrowdDraw) {
     scene.close();
     const fs::path shot = dir / "crowd.png";
     const GameRun run = RunGame(Common() + "--scene " + (dir / "crowd.json").string() +
-                            " --frames 10 --debug-overlay --screenshot " + shot.string());
+                                " --frames 10 --debug-overlay --screenshot " + shot.string());
     ASSERT_EQ(run.status, 0) << run.output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.output, m, std::regex(R"(crowd draws (\d+) \((\d+) meshes\))")))

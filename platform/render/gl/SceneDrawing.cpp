@@ -4,6 +4,9 @@
 #include <string>
 
 #include "platform/render/Camera.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/QuadBatch.h"
 #include "platform/render/gl/TextureCache.h"
 #include "platform/scene/Scene.h"
@@ -16,7 +19,36 @@ std::string Fixed(float value, int decimals) {
 }
 } // namespace
 
-void SceneDrawing::CollectMeshes(Scene&, std::vector<DrawItem>&) {}
+bool SceneDrawing::InView(const glm::mat4& viewProjection, const Bounds& box) {
+    // Gribb-Hartmann planes of the clip volume; a box is out when it lies wholly behind one plane.
+    const glm::mat4 t = glm::transpose(viewProjection);
+    const glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1],
+                                 t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (const glm::vec4& p : planes) {
+        const glm::vec3 n(p);
+        const float reach = glm::dot(glm::abs(n), box.extents);
+        if (glm::dot(n, box.center) + p.w < -reach) return false;
+    }
+    return true;
+}
+
+void SceneDrawing::CollectMeshes(Scene& scene, const glm::mat4* viewProjection,
+                                 std::vector<DrawItem>& items) {
+    std::shared_ptr<Material> fallback;
+    for (MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
+        if (!r->Enabled()) continue;
+        const MeshFilter* filter = r->GetMeshFilter();
+        if (!filter || !filter->SharedMesh()) continue;
+        if (viewProjection && !InView(*viewProjection, r->WorldBounds())) continue;
+        std::shared_ptr<Material> material = r->SharedMaterial();
+        if (!material) {
+            if (!fallback) fallback = MaterialLibrary::Get().Find("Default");
+            material = fallback;
+        }
+        items.push_back({filter->SharedMesh(), material, r->GetTransform().LocalToWorldMatrix(), true,
+                         r->SortingOrder()});
+    }
+}
 
 void SceneDrawing::DrawWorld(Scene&, const Camera&) {}
 

@@ -3,6 +3,7 @@
 
 #include "platform/render/DrawItem.h"
 
+struct Bounds;
 class Camera;
 class QuadBatch;
 class Scene;
@@ -14,7 +15,9 @@ class SceneDrawing {
 public:
     SceneDrawing(QuadBatch& quads, TextureCache& textures) : _quads(quads), _textures(textures) {}
 
-    static void CollectMeshes(Scene& scene, std::vector<DrawItem>& items);
+    // The enabled mesh renderers' draws; with a view, only those whose box it can see.
+    static void CollectMeshes(Scene& scene, const glm::mat4* viewProjection, std::vector<DrawItem>& items);
+    static bool InView(const glm::mat4& viewProjection, const Bounds& box);
     void DrawWorld(Scene& scene, const Camera& camera);
     void DrawInterface(Scene& scene, int width, int height);
     // Returns the draws made.
