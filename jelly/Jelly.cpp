@@ -79,6 +79,7 @@ void Jelly::OnFrame() {
     const glm::mat4 toLocal = GetTransform().WorldToLocalMatrix();
     if (MeshRenderer* r = renderer.Get()) _rendererBounds = r->WorldBounds();
     const JellySettings settings = Settings();
+    const JellyFloatMode floatMode;
     for (JellyVertex& v : jv)
         vertexArray[v.ID] =
             JellyStep(v, vertexArrayOrigin[v.ID], toWorld, toLocal, _rendererBounds, settings);

@@ -16,6 +16,7 @@ void JellyEffectJobFor::Execute() {
 }
 
 void JellyEffectJobFor::Update(int32_t key, const Bounds& bounds) {
+    const JellyFloatMode floatMode;
     const glm::mat4 toWorld = localToWorldMatrixPair->at(key);
     const glm::mat4 toLocal = worldToLocalMatrixPair->at(key);
     const JellySettings settings{intensity, mass, stiffness, damping};

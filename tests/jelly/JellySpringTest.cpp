@@ -95,3 +95,13 @@ TEST(JellyBlend, BottomVertexNeverMovesAndUpperHalfShowsFullDisplacementAtIntens
     EXPECT_EQ(out, upper + (local - upper) * 1.0f);
     EXPECT_GT(glm::length(out - upper), 0.1f);
 }
+
+TEST(JellySpring, SettleThresholdMatchesTheLengthTestAroundItsEdge) {
+    float x = JellySettleLengthSquared;
+    for (int i = 0; i < 64; ++i)
+        x = std::nextafter(x, 0.0f);
+    for (int i = 0; i < 128; ++i, x = std::nextafter(x, 1.0f))
+        ASSERT_EQ(std::sqrt(x) < 0.001f, x < JellySettleLengthSquared) << x;
+    for (const float far : {0.0f, 1e-12f, 1e-7f, 1e-5f, 1.0f, INFINITY})
+        EXPECT_EQ(std::sqrt(far) < 0.001f, far < JellySettleLengthSquared) << far;
+}
