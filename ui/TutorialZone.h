@@ -1,8 +1,8 @@
 #pragma once
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
+#include "platform/physics/Collider.h"
 
-class Collider;
 
 // A trigger volume on the road where tapping is taught: the first runner in opens it, the first runner
 // out closes it for good.
@@ -22,7 +22,7 @@ class TutorialZone : public Component {
 
 private:
     Ref<GameObject> _tapText;
-    Ref<Component> _collider;
+    Ref<Collider> _collider;
     bool _shouldShowTutorial = false;
     bool _shouldShowTapText = false;
     bool _isAnyPlayerEnterZone = false;
