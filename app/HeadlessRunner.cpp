@@ -16,7 +16,8 @@ int RunHeadless(const RunOptions& options) {
         std::cerr << "wobble-road: --headless needs --frames N or --seconds S\n";
         return 1;
     }
-    while ((maxFrames < 0 || time.frameCount < maxFrames) && (maxSeconds < 0 || time.time + 1e-9 < maxSeconds))
+    while ((maxFrames < 0 || time.frameCount < maxFrames) &&
+           (maxSeconds < 0 || time.time + 1e-9 < maxSeconds))
         scene.RunFixedFrame();
     return 0;
 }

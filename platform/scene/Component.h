@@ -23,6 +23,8 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Set once the scene has begun destroying this component.
+    bool IsDestroying() const { return _destroying; }
     // The registered type name ("" for unregistered helper components).
     virtual const char* TypeName() const { return ""; }
 
