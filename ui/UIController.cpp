@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/tween/Tweens.h"
+
 WR_REGISTER_COMPONENT(UIController) {
     type.Field("_winTextController", &UIController::_winTextController);
     type.Field("_winAnimPlayer", &UIController::_winAnimPlayer);
@@ -120,6 +122,9 @@ Routine UIController::PlayWinAnimation() {
     co_await Wait(2.0f);
     SetActive(_levelUpPanel, true);
     SetActive(_hudPanel, false);
-    if (_levelUpImage) _levelUpImage->SetColor(glm::vec4(1.0f));
+    if (_levelUpImage) {
+        _levelUpImage->SetColor(glm::vec4(1.0f));
+        Tweens::Alpha(*_levelUpImage, 0.0f, 0.7f);
+    }
     if (_winTextController) _winTextController->HideText();
 }

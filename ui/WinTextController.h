@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/data/Reflection.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/WorldText.h"
 
 // A text picked at random from `_winTexts` that pops up in the scene on a win.
@@ -19,4 +20,6 @@ private:
     Ref<WorldText> _winText;
     int _orderInLayer = 0;
     std::vector<std::string> _winTexts;
+
+    Tween _pulse;
 };
