@@ -14,6 +14,7 @@ bool LoadGameScene(Scene& scene, const RunOptions& options) {
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataDir::Set(options.dataDir);
     PreferenceStore::Get().Open(DataDir::Get());
+    if (options.level) PreferenceStore::Get().SetInt("CurrentLevel", *options.level);
     std::filesystem::path file = options.scene;
     if (!std::filesystem::exists(file)) file = Assets::Root() / options.scene;
     try {

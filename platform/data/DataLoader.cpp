@@ -367,6 +367,13 @@ SceneSettings ReadSettings(const Json& s, const std::string& file) {
 }
 } // namespace
 
+void LoadSettings(Scene& scene, const std::filesystem::path& file) {
+    const std::string shown = file.string();
+    const Json root = ParseFile(file, shown);
+    if (!root.is_object()) throw LoadError(shown + ": a scene file is a JSON object");
+    if (root.contains("settings")) scene.ApplySettings(ReadSettings(root["settings"], shown));
+}
+
 void Load(Scene& scene, const std::filesystem::path& file) {
     const std::string shown = file.string();
     const Json root = ParseFile(file, shown);
