@@ -23,6 +23,8 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // True from the moment its destruction runs (its object's or its own).
+    bool IsDestroying() const { return _destroying; }
     // The registered type name ("" for unregistered helper components).
     virtual const char* TypeName() const { return ""; }
 
