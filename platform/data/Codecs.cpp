@@ -127,6 +127,7 @@ Json& AppendArray(Json& v) {
 }
 bool IsNull(const Json& v) { return v.is_null(); }
 void SetNull(Json& v) { v = nullptr; }
+void SetEmptyArray(Json& v) { v = Json::array(); }
 void WriteString(Json& v, const std::string& s) { v = s; }
 
 namespace {

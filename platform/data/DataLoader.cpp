@@ -99,7 +99,8 @@ public:
         } else {
             object = &_scene.CreateObject(name, parent);
         }
-        if (!parent) _roots.push_back(object);
+        // The file's own top objects, also when they are built under a parent (a copy of a template).
+        if (_depth == 0) _roots.push_back(object);
 
         if (node.contains("tag")) {
             if (!node["tag"].is_string()) Fail("\"tag\" must be a string");
@@ -127,7 +128,9 @@ public:
         if (node.contains("children")) {
             if (!node["children"].is_array()) Fail("\"children\" must be an array");
             const std::string path = _objectPath;
+            ++_depth;
             for (const Json& child : node["children"]) Build(child, &object->GetTransform(), path);
+            --_depth;
             _objectPath = path;
         }
         return *object;
@@ -253,6 +256,7 @@ private:
     bool _singleRoot;
     std::vector<std::string> _nesting; // this file and the templates it is being built inside
     std::vector<GameObject*> _roots;
+    int _depth = 0;
     std::vector<PendingRef> _pending;
     struct PendingCheck {
         Component* component;
