@@ -28,7 +28,9 @@ struct Listener {
 };
 
 std::vector<std::string>* gFreeLog = nullptr;
-void FreeHandler(int v) { gFreeLog->push_back("free" + std::to_string(v)); }
+void FreeHandler(int v) {
+    gFreeLog->push_back("free" + std::to_string(v));
+}
 
 TEST(Event, RaisingWithoutSubscribersDoesNothing) {
     Event<> empty;

@@ -126,7 +126,8 @@ TEST(Rotations, TurningAboutUpIsClockwiseFromAbove) {
 
 TEST(Rotations, EulerAppliesZThenXThenY) {
     const glm::vec3 degrees(20, 50, 70);
-    const glm::quat expected = Maths::AngleAxis(degrees.y, Maths::Up) * Maths::AngleAxis(degrees.x, Maths::Right) *
+    const glm::quat expected = Maths::AngleAxis(degrees.y, Maths::Up) *
+                               Maths::AngleAxis(degrees.x, Maths::Right) *
                                Maths::AngleAxis(degrees.z, Maths::Forward);
     const glm::vec3 p(0.3f, -1.2f, 2.0f);
     ExpectNear(Maths::Euler(degrees) * p, expected * p);
@@ -153,7 +154,8 @@ TEST(Rotations, LookRotationFacesForwardWithUpAsClose) {
 TEST(Rotations, SphericalInterpolation) {
     ExpectNear(Maths::Slerp(glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), 0.5f),
                glm::normalize(glm::vec3(1, 0, 1)));
-    ExpectNear(Maths::Slerp(glm::vec3(0, 0, 2), glm::vec3(4, 0, 0), 0.5f), glm::normalize(glm::vec3(1, 0, 1)) * 3.0f);
+    ExpectNear(Maths::Slerp(glm::vec3(0, 0, 2), glm::vec3(4, 0, 0), 0.5f),
+               glm::normalize(glm::vec3(1, 0, 1)) * 3.0f);
     ExpectNear(Maths::Slerp(glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), 2.0f), {1, 0, 0});
     const glm::vec3 opposite = Maths::Slerp(glm::vec3(0, 0, 1), glm::vec3(0, 0, -1), 0.5f);
     EXPECT_NEAR(glm::length(opposite), 1.0f, 1e-5f);
@@ -195,7 +197,8 @@ TEST(Random, FloatsIncludeBothBoundsAndIntegersStayInTheirRange) {
         ASSERT_LT(n, 3);
         ++counts[n + 2];
     }
-    for (int c : counts) EXPECT_GT(c, 800);
+    for (int c : counts)
+        EXPECT_GT(c, 800);
     EXPECT_EQ(Random::Range(4, 4), 4);
     EXPECT_EQ(Random::Range(4, 1), 4);
 }

@@ -81,15 +81,18 @@ struct DataFileTest : ::testing::Test {
     }
 };
 
-}  // namespace
+} // namespace
 
-void DataProbe::Reset() { _count = 0; }
+void DataProbe::Reset() {
+    _count = 0;
+}
 
 namespace {
 
 TEST_F(DataFileTest, MalformedFilesNameTheFileTheObjectAndTheField) {
     Write("prefabs/ok.json", R"({ "name": "Ok", "components": [ { "type": "DataProbe" } ] })");
-    Write("prefabs/broken.json", R"({ "name": "Broken", "components": [ { "type": "DataProbe", "_count": "x" } ] })");
+    Write("prefabs/broken.json",
+          R"({ "name": "Broken", "components": [ { "type": "DataProbe", "_count": "x" } ] })");
     Write("prefabs/self.json", R"({ "name": "Self", "children": [ { "prefab": "prefabs/self.json" } ] })");
     const struct {
         const char* what;
@@ -97,42 +100,59 @@ TEST_F(DataFileTest, MalformedFilesNameTheFileTheObjectAndTheField) {
         std::vector<std::string> mustSay;
     } cases[] = {
         {"syntax error", R"([ { "name": "A", } ])", {"bad.json", "syntax error"}},
-        {"unknown component", R"([ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Nope" } ] } ] } ])",
+        {"unknown component",
+         R"([ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Nope" } ] } ] } ])",
          {"bad.json", "A/B", "Nope", "unknown component"}},
-        {"unknown field", R"([ { "name": "A", "components": [ { "type": "DataProbe", "_sped": 2 } ] } ])",
+        {"unknown field",
+         R"([ { "name": "A", "components": [ { "type": "DataProbe", "_sped": 2 } ] } ])",
          {"bad.json", "A", "DataProbe", "\"_sped\"", "unknown field"}},
-        {"wrong type", R"([ { "name": "A", "components": [ { "type": "DataProbe", "_speed": "fast" } ] } ])",
+        {"wrong type",
+         R"([ { "name": "A", "components": [ { "type": "DataProbe", "_speed": "fast" } ] } ])",
          {"bad.json", "A", "\"_speed\"", "expected a number", "\"fast\""}},
-        {"wrong type in a vector", R"([ { "name": "A", "components": [ { "type": "DataProbe", "_offset": [1, 2] } ] } ])",
+        {"wrong type in a vector",
+         R"([ { "name": "A", "components": [ { "type": "DataProbe", "_offset": [1, 2] } ] } ])",
          {"\"_offset\"", "expected an array of 3 numbers"}},
-        {"integer out of range", R"([ { "name": "A", "components": [ { "type": "DataProbe", "_count": 99999999999 } ] } ])",
+        {"integer out of range",
+         R"([ { "name": "A", "components": [ { "type": "DataProbe", "_count": 99999999999 } ] } ])",
          {"\"_count\"", "out of range"}},
-        {"dangling reference", R"([ { "name": "A", "components": [ { "type": "DataProbe", "_target": "A/Missing" } ] } ])",
+        {"dangling reference",
+         R"([ { "name": "A", "components": [ { "type": "DataProbe", "_target": "A/Missing" } ] } ])",
          {"bad.json", "A", "\"_target\"", "no object at path \"A/Missing\""}},
         {"reference to an object without the component",
          R"([ { "name": "A", "components": [ { "type": "DataProbe", "_peer": "B" } ] }, { "name": "B" } ])",
          {"\"_peer\"", "no component"}},
-        {"unknown layer", R"([ { "name": "A", "layer": "Sky" } ])", {"bad.json", "A", "unknown layer \"Sky\""}},
+        {"unknown layer",
+         R"([ { "name": "A", "layer": "Sky" } ])",
+         {"bad.json", "A", "unknown layer \"Sky\""}},
         {"unknown object key", R"([ { "name": "A", "colour": 3 } ])", {"A", "unknown key \"colour\""}},
-        {"bad template path", R"([ { "name": "A", "components": [ { "type": "DataProbe", "_spawn": "prefabs/none.json" } ] } ])",
+        {"bad template path",
+         R"([ { "name": "A", "components": [ { "type": "DataProbe", "_spawn": "prefabs/none.json" } ] } ])",
          {"bad.json", "A", "\"_spawn\"", "prefabs/none.json", "cannot open"}},
-        {"template outside the assets", R"([ { "prefab": "../secret.json" } ])", {"../secret.json", "not an asset path"}},
-        {"broken template", R"([ { "prefab": "prefabs/broken.json" } ])", {"prefabs/broken.json", "Broken", "\"_count\""}},
-        {"template holding itself", R"([ { "prefab": "prefabs/self.json" } ])", {"prefabs/self.json", "itself"}},
+        {"template outside the assets",
+         R"([ { "prefab": "../secret.json" } ])",
+         {"../secret.json", "not an asset path"}},
+        {"broken template",
+         R"([ { "prefab": "prefabs/broken.json" } ])",
+         {"prefabs/broken.json", "Broken", "\"_count\""}},
+        {"template holding itself",
+         R"([ { "prefab": "prefabs/self.json" } ])",
+         {"prefabs/self.json", "itself"}},
     };
     for (const auto& c : cases) {
         const auto file = Write("bad.json", std::string(R"({ "objects": )") + c.objects + "}");
         const std::string message = LoadError(file);
         ASSERT_FALSE(message.empty()) << c.what << " loaded";
         for (const std::string& part : c.mustSay)
-            EXPECT_NE(message.find(part), std::string::npos) << c.what << ": \"" << message << "\" lacks " << part;
+            EXPECT_NE(message.find(part), std::string::npos)
+                << c.what << ": \"" << message << "\" lacks " << part;
         EXPECT_TRUE(scene.Objects().empty()) << c.what << " left objects behind";
     }
 }
 
 TEST_F(DataFileTest, BadSettingsAreLoadErrorsAndLayerPairsMayComeBeforeTheLayers) {
-    EXPECT_NE(LoadError(Write("s.json", R"({ "settings": { "gravity": ["down", 0, 0] } })")).find("\"gravity\""),
-              std::string::npos);
+    EXPECT_NE(
+        LoadError(Write("s.json", R"({ "settings": { "gravity": ["down", 0, 0] } })")).find("\"gravity\""),
+        std::string::npos);
     EXPECT_NE(LoadError(Write("s.json", R"({ "settings": { "fixedStep": 0 } })")).find("\"fixedStep\""),
               std::string::npos);
     EXPECT_NE(LoadError(Write("s.json", R"({ "settngs": {} })")).find("unknown key"), std::string::npos);
@@ -201,7 +221,8 @@ TEST_F(DataFileTest, LoadsFieldsReferencesByPathAndTemplates) {
     GameObject& copy = scene.Instantiate(spawn, &root.GetTransform());
     EXPECT_EQ(copy.GetTransform().Parent(), &root.GetTransform());
     EXPECT_TRUE(copy.GetComponent<DataProbe>()->created);
-    EXPECT_EQ(copy.GetComponent<DataProbe>()->_target.Get(), &copy.GetTransform().Find("Tip")->GetGameObject());
+    EXPECT_EQ(copy.GetComponent<DataProbe>()->_target.Get(),
+              &copy.GetTransform().Find("Tip")->GetGameObject());
 }
 
 TEST_F(DataFileTest, RegistryKeepsEditorHints) {

@@ -68,8 +68,8 @@ TEST_F(SceneTest, LoadingCreatesEveryComponentBeforeAnyStartsAndAFrameRunsInOrde
 
     log.clear();
     scene.RunFixedFrame();
-    EXPECT_EQ(log, (Log{"input", "a.start", "b.start", "a.physics", "b.physics", "world", "a.frame", "b.frame",
-                        "tweens", "a.after", "b.after", "render", "endOfFrame"}));
+    EXPECT_EQ(log, (Log{"input", "a.start", "b.start", "a.physics", "b.physics", "world", "a.frame",
+                        "b.frame", "tweens", "a.after", "b.after", "render", "endOfFrame"}));
 
     log.clear();
     scene.RunFixedFrame();
@@ -131,7 +131,8 @@ TEST_F(SceneTest, DelayedDestructionWaitsScaledSeconds) {
     Probe& a = AddProbe("a");
     Ref<Probe> ref(&a);
     scene.Destroy(a.GetGameObject(), 0.5f);
-    for (int i = 0; i < 29; ++i) scene.RunFixedFrame();
+    for (int i = 0; i < 29; ++i)
+        scene.RunFixedFrame();
     EXPECT_TRUE(ref);
     scene.RunFixedFrame(); // 30 frames of 1/60 s
     EXPECT_FALSE(ref);
@@ -205,7 +206,8 @@ TEST_F(SceneTest, PhysicsStepsFollowScaledTimeAndLongFramesAreClamped) {
     Probe& a = AddProbe("a");
     (void)a;
     scene.GetTime().timeScale = 0.1f;
-    for (int i = 0; i < 20; ++i) scene.RunFixedFrame();
+    for (int i = 0; i < 20; ++i)
+        scene.RunFixedFrame();
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 2);
     EXPECT_NEAR(scene.GetTime().time, 20 * 0.1 / 60.0, 1e-6);
     EXPECT_NEAR(scene.GetTime().unscaledTime, 20 / 60.0, 1e-6);

@@ -64,7 +64,8 @@ struct RoutineTest : ::testing::Test {
     Scene scene;
     Waiter& waiter = scene.CreateObject("waiter").AddComponent<Waiter>();
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene.RunFixedFrame();
+        for (int i = 0; i < n; ++i)
+            scene.RunFixedFrame();
     }
 };
 

@@ -42,7 +42,9 @@ public:
     void OnCreated() override { outer = &OuterManager::Instance(); }
     OuterManager* outer = nullptr;
 };
-void OuterManager::OnCreated() { inner = &InnerManager::Instance(); }
+void OuterManager::OnCreated() {
+    inner = &InnerManager::Instance();
+}
 class ThreadedManager : public Singleton<ThreadedManager> {};
 class LoadTimeManager : public Singleton<LoadTimeManager> {
 public:
@@ -150,12 +152,15 @@ TEST(Singleton, ConcurrentLookupsCreateOneInstance) {
     std::atomic<bool> go{false};
     for (size_t i = 0; i < got.size(); ++i)
         threads.emplace_back([&, i] {
-            while (!go) std::this_thread::yield();
+            while (!go)
+                std::this_thread::yield();
             got[i] = &ThreadedManager::Instance();
         });
     go = true;
-    for (auto& t : threads) t.join();
-    for (ThreadedManager* m : got) EXPECT_EQ(m, got[0]);
+    for (auto& t : threads)
+        t.join();
+    for (ThreadedManager* m : got)
+        EXPECT_EQ(m, got[0]);
     EXPECT_EQ(scene.FindAll<ThreadedManager>().size(), 1u);
 }
 
