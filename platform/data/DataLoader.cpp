@@ -61,7 +61,7 @@ public:
         try {
             return Assets::LoadPrefab(assetPath);
         } catch (const LoadError& e) {
-            Fail(std::string("in template ") + e.what());
+            FileBuilder::Fail(std::string("in template ") + e.what());
         }
     }
 
