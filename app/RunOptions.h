@@ -8,8 +8,8 @@
 struct RunOptions {
     bool headless = false;
     std::optional<int64_t> frames;
-    std::optional<double> seconds;    // of game time
-    std::string scene = "scene.json"; // relative to the assets folder unless a path to a file
+    std::optional<double> seconds; // of game time
+    std::string scene = "assets/scene.json"; // an existing file, else a path under the assets folder
     std::string dataDir;
     uint64_t seed = 1;
     int windowWidth = 540; // windowed runs
