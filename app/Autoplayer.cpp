@@ -43,6 +43,14 @@ void Autoplayer::Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touch
             return;
         }
     }
+    if (getenv("WR_TRACE") && frame % 300 == 0)
+        if (auto* g = scene.FindFirst<PlayerGroupManager>(); g && !g->CurrentPlayers().empty()) {
+            auto* p = g->CurrentPlayers().front();
+            auto* c = p->GetComponent<PlayerController>();
+            glm::vec3 x = p->GetTransform().Position();
+            fprintf(stderr, "frame %ld first at %.1f %.1f %.1f started %d moving %d drifting %d\n", (long)frame, x.x, x.y, x.z,
+                    c->GetControllerState().isStarted, c->GetControllerState().isMovingForward, c->GetControllerState().isDriftingStarted);
+        }
     const auto* directions = scene.FindFirst<PlayerDirectionManager>();
     if (!directions || !directions->IsDirectionPending()) {
         _tappedThisMarker = false;
@@ -50,6 +58,11 @@ void Autoplayer::Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touch
     }
     if (_tappedThisMarker || !WantsToSteer(scene)) return;
     _tappedThisMarker = true;
+    if (getenv("WR_TRACE")) {
+        auto* c = scene.FindFirst<PlayersCenterProvider>();
+        glm::vec3 p = c->GetCenterOfPlayers();
+        fprintf(stderr, "tap at frame %ld centre %.1f %.1f\n", (long)frame, p.x, p.z);
+    }
     const glm::ivec2 screen = scene.Service<Input>().ScreenSize();
     touches.push_back(glm::vec2(screen) * 0.5f);
 }
@@ -66,9 +79,12 @@ bool Autoplayer::WantsToSteer(Scene& scene) {
     const float length = road->CalculateLength();
     if (length <= 0.0f) return false;
     const PathSample here = road->Project(centre->GetCenterOfPlayers());
-    const PathSample ahead = road->Evaluate(std::min(1.0, here.percent + _leadDistance / length));
+    // The drift slides the crowd on along its old heading; a gentle turn turns slowly and slides longer.
+    const ChangeDirectionData& turnData = directions->GetChangeDirectionData();
+    const float lead = _leadDistance + 5.0f * (1.0f - std::min(turnData.angle, 90.0f) / 90.0f);
+    const PathSample ahead = road->Evaluate(std::min(1.0, here.percent + lead / length));
     const glm::vec3 roadHeading = Maths::Normalize(glm::vec3(ahead.forward.x, 0.0f, ahead.forward.z));
-    const ChangeDirectionData& turn = directions->GetChangeDirectionData();
+    const ChangeDirectionData& turn = turnData;
     const float side = turn.isLeft ? -1.0f : 1.0f;
     const float turned = Maths::SignedAngle(glm::vec3(heading.x, 0.0f, heading.z), roadHeading, Maths::Up) * side;
     return turned >= turn.angle * 0.5f || here.percent >= 1.0;

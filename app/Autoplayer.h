@@ -24,5 +24,5 @@ private:
     bool _continue;
     int64_t _lastPressFrame = -1000;
     bool _tappedThisMarker = false;
-    float _leadDistance = 5.5f;
+    float _leadDistance = 9.0f;
 };

@@ -36,19 +36,35 @@ void RoadStrip::Build() {
     SplinePath* path = _splinePath.Get();
     if (!path) path = GetComponent<SplinePath>();
     if (!path || path->PointCount() < 2) return;
-    const float length = path->CalculateLength();
-    const int count = std::max(2, static_cast<int>(std::ceil(length / std::max(_sampleSpacing, 0.05f))) + 1);
     const Transform& t = GetTransform();
+    const float half = _width * 0.5f;
+
+    // The centre line: the control points of a straight-segment road, or samples of a curved one.
+    std::vector<glm::vec3> centre;
+    if (path->IsLinear()) {
+        for (const ControlPoint& p : path->GetPoints())
+            if (centre.empty() || Maths::Magnitude(p.position - centre.back()) > 1e-3f) centre.push_back(p.position);
+    } else {
+        const float length = path->CalculateLength();
+        const int count = std::max(2, static_cast<int>(std::ceil(length / std::max(_sampleSpacing, 0.05f))) + 1);
+        for (int i = 0; i < count; ++i) centre.push_back(path->Evaluate(static_cast<double>(i) / (count - 1)).position);
+    }
+    if (centre.size() < 2) return;
+
+    // Mitred edges: at a corner the road is the union of its two stretches, outer corner included.
     std::vector<Edge> edges;
-    edges.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const PathSample s = path->Evaluate(static_cast<double>(i) / (count - 1));
-        glm::vec3 forward = Maths::Normalize(glm::vec3(s.forward.x, 0.0f, s.forward.z));
-        if (forward == glm::vec3(0.0f)) forward = Maths::Forward;
-        const glm::vec3 right = glm::cross(Maths::Up, forward);
-        // Built in this object's local space, so the road stands where the spline is.
-        edges.push_back({t.InverseTransformPoint(s.position - right * (_width * 0.5f)),
-                         t.InverseTransformPoint(s.position + right * (_width * 0.5f)), forward});
+    edges.reserve(centre.size());
+    auto flat = [](const glm::vec3& v) { return Maths::Normalize(glm::vec3(v.x, 0.0f, v.z)); };
+    for (size_t i = 0; i < centre.size(); ++i) {
+        const glm::vec3 in = flat(centre[i] - centre[i > 0 ? i - 1 : 0]);
+        const glm::vec3 out = flat(centre[std::min(i + 1, centre.size() - 1)] - centre[i]);
+        const glm::vec3 rightIn = glm::cross(Maths::Up, in == glm::vec3(0.0f) ? out : in);
+        const glm::vec3 rightOut = glm::cross(Maths::Up, out == glm::vec3(0.0f) ? in : out);
+        glm::vec3 miter = Maths::Normalize(rightIn + rightOut);
+        if (miter == glm::vec3(0.0f)) miter = rightIn;
+        const float reach = half / std::max(glm::dot(miter, rightIn), 0.35f);
+        edges.push_back({t.InverseTransformPoint(centre[i] - miter * reach),
+                         t.InverseTransformPoint(centre[i] + miter * reach), out});
     }
 
     auto surface = std::make_shared<Mesh>();

@@ -4,6 +4,9 @@
 #include "core/Random.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerController.h"
+#include "crowd/PlayerGroupManager.h"
+
+#include <algorithm>
 #include "crowd/PlayerMultiplicationInfo.h"
 
 WR_REGISTER_COMPONENT(PlayerCreationManager) {
@@ -16,7 +19,17 @@ Player& PlayerCreationManager::CreatePlayer(const glm::vec3& position) {
     return *runner.GetComponent<Player>();
 }
 
+namespace {
+// A runner that has left the crowd (off the road, falling) makes no new runners: its copy would stand
+// unstarted on the road for ever, and the level could then neither be won nor lost.
+bool CountsInCrowd(Player& player) {
+    const auto& crowd = PlayerGroupManager::Instance().CurrentPlayers();
+    return std::find(crowd.begin(), crowd.end(), &player) != crowd.end();
+}
+} // namespace
+
 void PlayerCreationManager::OnPlayerHitMultiplier(Player& player, Transform& multiplierTransform) {
+    if (!CountsInCrowd(player)) return;
     auto* info = player.GetComponent<PlayerMultiplicationInfo>();
     if (!info || !info->ShouldBeMultiplied()) return;
     info->ResetPreviousMultiplicationTime();
@@ -24,6 +37,7 @@ void PlayerCreationManager::OnPlayerHitMultiplier(Player& player, Transform& mul
 }
 
 void PlayerCreationManager::OnPlayerHitCollectiblePlayer(Player& player, Transform& collectiblePlayerTransform) {
+    if (!CountsInCrowd(player)) return;
     Player& newPlayer = CreatePlayer(collectiblePlayerTransform.Position());
     newPlayer.GetTransform().SetRotation(player.GetTransform().Rotation());
     SetupNewPlayer(player, newPlayer);

@@ -24,7 +24,8 @@ WR_REGISTER_COMPONENT(LevelManager) {
         .Button("LoadCurrentLevel", &LevelManager::LoadCurrentLevel)
         .Button("LoadNextLevel", &LevelManager::LoadNextLevel)
         .Check([](const LevelManager& m) -> std::string {
-            if (!m._levelLoader || !m._levelDataProvider || !m._levelCompleteDetector)
+            if (!m.GetComponent<LevelLoader>() || !m.GetComponent<LevelDataProvider>() ||
+                !m.GetComponent<LevelCompleteDetector>())
                 return "needs a LevelLoader, a LevelDataProvider and a LevelCompleteDetector on its object";
             return "";
         });
