@@ -16,7 +16,8 @@ int RunHeadless(const RunOptions& options) {
     Scene scene;
     if (!LoadGameScene(scene, options)) return 2;
     const Time& time = scene.GetTime();
-    while ((maxFrames < 0 || time.frameCount < maxFrames) && (maxSeconds < 0 || time.time + 1e-9 < maxSeconds))
+    while ((maxFrames < 0 || time.frameCount < maxFrames) &&
+           (maxSeconds < 0 || time.time + 1e-9 < maxSeconds))
         scene.RunFixedFrame();
     return 0;
 }

@@ -206,14 +206,17 @@ template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : _type(type) {}
 
-    template <class M> TypeBuilder& Field(const std::string& name, M T::*member) {
+    // Fields of a base class are welcome too.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& Field(const std::string& name, M B::*member) {
         FieldInfo f;
         f.name = name;
         f.read = [member](Component& c, const Json& v, ReadContext& ctx) {
-            ReadValue(v, static_cast<T&>(c).*member, ctx);
+            ReadValue(v, static_cast<B&>(static_cast<T&>(c)).*member, ctx);
         };
         f.write = [member](const Component& c, Json& v, const WriteContext& ctx) {
-            WriteValue(v, static_cast<const T&>(c).*member, ctx);
+            WriteValue(v, static_cast<const B&>(static_cast<const T&>(c)).*member, ctx);
         };
         _type.fields.push_back(std::move(f));
         return *this;

@@ -52,7 +52,9 @@ void ParticleSystem::Stop(bool withChildren) {
         if (s != this) s->Stop(false);
 }
 
-void ParticleSystem::Clear() { _particles.clear(); }
+void ParticleSystem::Clear() {
+    _particles.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     const Transform& t = GetTransform();
@@ -67,7 +69,9 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-glm::vec4 ParticleSystem::ColorAt(float f) const { return _startColor + (_endColor - _startColor) * Maths::Clamp01(f); }
+glm::vec4 ParticleSystem::ColorAt(float f) const {
+    return _startColor + (_endColor - _startColor) * Maths::Clamp01(f);
+}
 
 float ParticleSystem::SizeAt(const Particle& p) const {
     return p.size * Maths::Lerp(1.0f, _endSizeFactor, p.age / p.lifetime);

@@ -1,0 +1,42 @@
+#include "analytics/RetentionAnalytics.h"
+
+#include <spdlog/spdlog.h>
+
+#include "platform/clock/Clock.h"
+#include "platform/prefs/PreferenceStore.h"
+
+WR_REGISTER_COMPONENT(RetentionAnalytics) {}
+
+void RetentionAnalytics::OnStart() {
+    PreferenceStore& prefs = PreferenceStore::Get();
+    const Clock& clock = Clock::Get();
+    std::string text = prefs.GetString(FirstRunDateKey, "");
+    if (text.empty()) {
+        text = clock.FormatGeneral(clock.Now());
+        prefs.SetString(FirstRunDateKey, text);
+    }
+    // A stored date this culture cannot read (the device's culture changed) ends the check for this run.
+    _firstRunDate = clock.ParseGeneral(text);
+    if (!_firstRunDate) return;
+    DetectRetention();
+}
+
+void RetentionAnalytics::DetectRetention() {
+    CheckRetentionForDay(1);
+    CheckRetentionForDay(3);
+    CheckRetentionForDay(7);
+}
+
+void RetentionAnalytics::CheckRetentionForDay(int32_t day) {
+    if (!_firstRunDate) return;
+    const LocalDateTime now = Clock::Get().Now();
+    // A clock set back before the first run says nothing about a return.
+    if (now.ToSeconds() < _firstRunDate->ToSeconds()) return;
+    if (LocalDateTime::WholeDaysBetween(*_firstRunDate, now) >= static_cast<int64_t>(day) + 1) return;
+    if (_firstRunDate->AddDays(day).DayOfMonth() != now.DayOfMonth()) return;
+    const std::string key = "Day " + std::to_string(day) + " Retention";
+    PreferenceStore& prefs = PreferenceStore::Get();
+    if (prefs.GetInt(key, 0) != 0) return;
+    prefs.SetInt(key, 1); // saved at once
+    spdlog::info("{}", key);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "core/Event.h"
+#include "platform/scene/Component.h"
+
+// Common base of the input sources: the tap, move and release events and the on/off switch.
+class AbstractInputController : public Component {
+public:
+    Event<glm::vec3> MouseTapEvent;
+    Event<glm::vec3> MouseMoveEvent;
+    Event<glm::vec3> MouseReleaseEvent;
+    bool IsInputEnabled = false;
+
+    virtual void Reset() {}
+
+protected:
+    void OnTap(const glm::vec3& position) { MouseTapEvent.Raise(position); }
+    void OnMove(const glm::vec3& position) { MouseMoveEvent.Raise(position); }
+    void OnRelease(const glm::vec3& position) { MouseReleaseEvent.Raise(position); }
+};

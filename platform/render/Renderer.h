@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawItem.h"
+#include "platform/scene/SceneService.h"
+
+// The forward renderer: draws the scene's main camera view (shadowed, lit and fogged meshes, particles,
+// 3D text), then the interface and the debug overlay, into the current GL context's default framebuffer.
+// Created only by the windowed runner: it needs a current OpenGL 3.3 core context.
+class Renderer : public SceneService {
+public:
+    explicit Renderer(Scene& scene);
+    ~Renderer() override;
+
+    void SetViewport(int width, int height);
+    // Extra items drawn with the next frame only (tools, tests).
+    void Submit(DrawItem item) { _submitted.push_back(std::move(item)); }
+    const RenderStats& Stats() const { return _stats; }
+
+    void ToggleOverlay() { _overlay = !_overlay; }
+    void SetOverlayVisible(bool visible) { _overlay = visible; }
+    bool OverlayVisible() const { return _overlay; }
+    // Real frame rate and frame time shown by the overlay.
+    void SetFrameTiming(float framesPerSecond, float frameMilliseconds);
+
+    void OnRender() override;
+
+    // The last drawn frame as RGBA rows from the top.
+    std::vector<unsigned char> ReadPixels(int& width, int& height) const;
+
+private:
+    struct Gpu;
+
+    std::unique_ptr<Gpu> _gpu;
+    std::vector<DrawItem> _submitted;
+    RenderStats _stats;
+    int _width = 540, _height = 960;
+    bool _overlay = false;
+    float _fps = 0.0f, _frameMs = 0.0f;
+};

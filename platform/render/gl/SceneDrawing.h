@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "platform/render/DrawItem.h"
+
+struct Bounds;
+class Camera;
+class QuadBatch;
+class Scene;
+class TextureCache;
+
+// Turns the scene's drawable components into draws: mesh renderers into draw items, 3D text,
+// the interface canvases and the debug overlay.
+class SceneDrawing {
+public:
+    SceneDrawing(QuadBatch& quads, TextureCache& textures) : _quads(quads), _textures(textures) {}
+
+    // The enabled mesh renderers' draws; with a view, only those whose box it can see.
+    static void CollectMeshes(Scene& scene, const glm::mat4* viewProjection, std::vector<DrawItem>& items);
+    static bool InView(const glm::mat4& viewProjection, const Bounds& box);
+    void DrawWorld(Scene& scene, const Camera& camera);
+    void DrawInterface(Scene& scene, int width, int height);
+    // Returns the draws made.
+    int DrawDebugShapes(Scene& scene, const glm::mat4& viewProjection);
+
+    struct OverlayFigures {
+        float fps = 0.0f;
+        float frameMs = 0.0f;
+        int drawCalls = 0;
+        int crowdDrawCalls = 0;
+        int batchedMeshes = 0;
+        int runners = 0;
+    };
+    void DrawOverlay(const OverlayFigures& figures, int width, int height);
+
+private:
+    QuadBatch& _quads;
+    TextureCache& _textures;
+};
