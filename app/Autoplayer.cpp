@@ -43,14 +43,6 @@ void Autoplayer::Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touch
             return;
         }
     }
-    if (getenv("WR_TRACE") && frame % 300 == 0)
-        if (auto* g = scene.FindFirst<PlayerGroupManager>(); g && !g->CurrentPlayers().empty()) {
-            auto* p = g->CurrentPlayers().front();
-            auto* c = p->GetComponent<PlayerController>();
-            glm::vec3 x = p->GetTransform().Position();
-            fprintf(stderr, "frame %ld first at %.1f %.1f %.1f started %d moving %d drifting %d\n", (long)frame, x.x, x.y, x.z,
-                    c->GetControllerState().isStarted, c->GetControllerState().isMovingForward, c->GetControllerState().isDriftingStarted);
-        }
     const auto* directions = scene.FindFirst<PlayerDirectionManager>();
     if (!directions || !directions->IsDirectionPending()) {
         _tappedThisMarker = false;
@@ -58,11 +50,6 @@ void Autoplayer::Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touch
     }
     if (_tappedThisMarker || !WantsToSteer(scene)) return;
     _tappedThisMarker = true;
-    if (getenv("WR_TRACE")) {
-        auto* c = scene.FindFirst<PlayersCenterProvider>();
-        glm::vec3 p = c->GetCenterOfPlayers();
-        fprintf(stderr, "tap at frame %ld centre %.1f %.1f\n", (long)frame, p.x, p.z);
-    }
     const glm::ivec2 screen = scene.Service<Input>().ScreenSize();
     touches.push_back(glm::vec2(screen) * 0.5f);
 }

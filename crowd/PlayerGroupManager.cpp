@@ -26,7 +26,6 @@ void PlayerGroupManager::OnStartRunning() {
 void PlayerGroupManager::OnPlayerCreated(Player& player) { _currentPlayers.push_back(&player); }
 
 void PlayerGroupManager::OutOfRoad(Player& player) {
-    if (getenv("WR_TRACE")) fprintf(stderr, "out of road at %.1f %.1f %.1f t=%.2f\n", player.GetTransform().Position().x, player.GetTransform().Position().y, player.GetTransform().Position().z, GetTime().time);
     std::erase(_currentPlayers, &player);
     if (_currentPlayers.empty()) AllPlayersKilledEvent.Raise();
 }

@@ -358,6 +358,7 @@ SceneSettings ReadSettings(const Json& s, const std::string& file) {
         throw LoadError(file + ": settings: field \"" + key + "\": " + message);
     };
     if (!s.is_object()) fail("settings", "expected an object");
+    const Json* ignored = nullptr;
     for (auto it = s.begin(); it != s.end(); ++it) {
         const Json& v = it.value();
         const std::string& key = it.key();
@@ -377,23 +378,23 @@ SceneSettings ReadSettings(const Json& s, const std::string& file) {
                 names.push_back(n.get<std::string>());
             }
         } else if (key == "ignoreCollisions") {
-            if (!v.is_array()) fail(key, "expected an array of layer-name pairs");
+            ignored = &v; // names layers: read once the layer table is known, whatever the key order
         } else {
             fail(key, "unknown setting");
         }
     }
-    // Layer pairs name layers, which may stand later in the object.
-    const std::string key = "ignoreCollisions";
-    if (s.contains(key)) {
-        auto index = [&](const Json& name) {
-            for (size_t i = 0; i < settings.layers.size(); ++i)
-                if (settings.layers[i] == name.get<std::string>()) return static_cast<int>(i);
-            fail(key, "unknown layer " + name.dump());
-            return -1;
-        };
-        for (const Json& pair : s[key]) {
+    if (ignored) {
+        const std::string key = "ignoreCollisions";
+        if (!ignored->is_array()) fail(key, "expected an array of layer-name pairs");
+        for (const Json& pair : *ignored) {
             if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
                 fail(key, "expected an array of layer-name pairs");
+            auto index = [&](const Json& name) {
+                for (size_t i = 0; i < settings.layers.size(); ++i)
+                    if (settings.layers[i] == name.get<std::string>()) return static_cast<int>(i);
+                fail(key, "unknown layer " + name.dump());
+                return -1;
+            };
             settings.ignoredLayerPairs.emplace_back(index(pair[0]), index(pair[1]));
         }
     }

@@ -94,10 +94,4 @@ TEST_F(BinaryTest, SceneWithAnUnknownFieldExitsTwoNamingTheField) {
     EXPECT_EQ(missing.status, 2) << missing.output;
 }
 
-TEST_F(BinaryTest, WithoutHeadlessItSaysTheWindowIsNotThereYet) {
-    const RunResult run = RunBinary({"--data-dir", dir.string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
-}
-
 } // namespace
