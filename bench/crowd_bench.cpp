@@ -36,7 +36,8 @@ struct CrowdRun {
         for (int i = 1; i < count; ++i)
             PlayerCreationManager::Instance().CreatePlayer(
                 {1.3f * static_cast<float>(i % side - side / 2), 0.5f, -1.3f * static_cast<float>(i / side)});
-        for (Player* p : group.CurrentPlayers()) p->StartGame();
+        for (Player* p : group.CurrentPlayers())
+            p->StartGame();
         GameObject& marker = scene->CreateObject("Marker");
         marker.SetTag("ChangeDirection");
         marker.GetTransform().SetPosition({0, -50, 0});
@@ -44,7 +45,8 @@ struct CrowdRun {
         _marker->SetTrigger(true);
         _provider = &marker.AddComponent<ChangeDirectionInfoProvider>();
         // Let the spawn scale-in and the first contacts settle before measuring.
-        for (int i = 0; i < 60; ++i) Frame();
+        for (int i = 0; i < 60; ++i)
+            Frame();
     }
 
     void Frame() {
@@ -70,7 +72,8 @@ private:
 void BM_CrowdFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CrowdRun run(n);
-    for (auto _ : state) run.Frame();
+    for (auto _ : state)
+        run.Frame();
     const size_t alive = PlayerGroupManager::Instance().CurrentPlayers().size();
     state.counters["us_per_frame"] =
         benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

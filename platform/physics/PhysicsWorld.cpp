@@ -326,8 +326,12 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
 }
 
 void PhysicsWorld::Prepare() {
-    for (Collider* c : _colliders)
-        if (c->GetGameObject().Layer() != c->_layer) MarkDirty(*c);
+    // Ray casts prepare too, once per caster: scan for moved layers only after some object changed one.
+    if (const uint64_t changes = GameObject::LayerChangeCount(); changes != _seenLayerChanges) {
+        _seenLayerChanges = changes;
+        for (Collider* c : _colliders)
+            if (c->GetGameObject().Layer() != c->_layer) MarkDirty(*c);
+    }
     while (!_dirtyColliders.empty() || !_dirtyBodies.empty()) {
         std::vector<Collider*> colliders;
         colliders.swap(_dirtyColliders);

@@ -87,5 +87,6 @@ private:
     std::unordered_set<uint32_t> _destroyedSerials;
     uint32_t _nextSerial = 0;
     uint64_t _stepCount = 0;
+    uint64_t _seenLayerChanges = 0;
     bool _aabbsStale = false;
 };

@@ -1,6 +1,12 @@
 #include "platform/scene/GameObject.h"
 
+#include <atomic>
+
 #include "platform/scene/Scene.h"
+
+namespace {
+std::atomic<uint64_t> gLayerChanges{0};
+}
 
 GameObject::GameObject(Scene& scene, std::string name) : _scene(scene), _name(std::move(name)) {}
 
@@ -10,6 +16,16 @@ bool GameObject::ActiveInHierarchy() const {
     for (const Transform* t = &_transform; t; t = t->Parent())
         if (!t->GetGameObject()._active) return false;
     return true;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (_layer == layer) return;
+    _layer = layer;
+    gLayerChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t GameObject::LayerChangeCount() {
+    return gLayerChanges.load(std::memory_order_relaxed);
 }
 
 void GameObject::SetActive(bool active) {

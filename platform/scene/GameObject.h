@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,7 +24,9 @@ public:
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer);
+    // Counts layer changes of all objects, so systems that cache layers rescan only after one.
+    static uint64_t LayerChangeCount();
 
     bool ActiveSelf() const { return _active; }
     bool ActiveInHierarchy() const;
@@ -91,7 +94,9 @@ private:
     std::vector<std::unique_ptr<Component>> _components; // destroyed before the transform
 };
 
-template <class T> T* Component::GetComponent() const { return _object->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return _object->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return _object->GetComponentInChildren<T>(includeInactive);
 }

@@ -56,3 +56,16 @@ TEST_F(RayCastTest, HitsARoadMeshAndABodyWhereTheLastStepLeftIt) {
     EXPECT_EQ(hit.RigidBodyHit(), &runner);
     EXPECT_NEAR(hit.point.y, at.y + 0.5f, 1e-3f);
 }
+
+TEST_F(RayCastTest, SeesALayerChangeMadeBetweenTwoCasts) {
+    BoxCollider& box = Box({0, 0, 2}, {1, 1, 1});
+    const glm::vec3 origin(0, 0, 0), forward(0, 0, 1);
+    const uint32_t road = World().LayerMask({"Road"});
+    RayHit hit;
+    EXPECT_FALSE(World().RayCast(origin, forward, 10, road, hit));
+    box.GetGameObject().SetLayer(1);
+    ASSERT_TRUE(World().RayCast(origin, forward, 10, road, hit));
+    EXPECT_EQ(hit.collider, &box);
+    box.GetGameObject().SetLayer(2);
+    EXPECT_FALSE(World().RayCast(origin, forward, 10, road, hit));
+}
