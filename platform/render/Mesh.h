@@ -44,6 +44,11 @@ public:
     std::shared_ptr<Mesh> Copy() const;
 
 private:
+    struct Adjacency;
+    const Adjacency& FaceAdjacency();
+
+    // Which triangles meet at each vertex, built on first use and shared by copies of the mesh.
+    std::shared_ptr<const Adjacency> _adjacency;
     Bounds _bounds;
     bool _dynamic = false;
     uint64_t _version = 1;

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <glm/geometric.hpp>
+#include <vector>
+
+#include "core/Random.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshLibrary.h"
+
+namespace {
+// Every face added into its three corners in index order, then normalised: the plain definition.
+std::vector<glm::vec3> ScatteredNormals(const Mesh& mesh) {
+    std::vector<glm::vec3> normals(mesh.positions.size(), glm::vec3(0.0f));
+    const auto& p = mesh.positions;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        const glm::vec3 n = glm::cross(p[b] - p[a], p[c] - p[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (auto& n : normals) {
+        const float len = glm::length(n);
+        n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
+    }
+    return normals;
+}
+
+bool SameBits(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec3)) == 0;
+}
+} // namespace
+
+TEST(MeshNormals, MatchTheScatteredSumsBitForBitAsPositionsAndIndicesChange) {
+    Mesh mesh = *MeshLibrary::Get().Find("RunnerBody")->Copy();
+    Random::Seed(11);
+    for (int round = 0; round < 3; ++round) {
+        for (auto& p : mesh.positions)
+            p += Random::InsideUnitSphere() * 0.05f;
+        mesh.RecalculateNormals();
+        ASSERT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh))) << "round " << round;
+    }
+    // A copy made after the first recomputation gets new triangles: its normals follow them.
+    Mesh copy = *mesh.Copy();
+    std::swap(copy.indices[0], copy.indices[1]);
+    copy.indices.resize(copy.indices.size() - 3);
+    copy.RecalculateNormals();
+    EXPECT_TRUE(SameBits(copy.normals, ScatteredNormals(copy)));
+    mesh.RecalculateNormals();
+    EXPECT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh)));
+}
+
+TEST(MeshNormals, DegenerateAndUnusedVerticesAndAnIncompleteTriangle) {
+    Mesh mesh;
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {5, 5, 5}, {2, 2, 2}};
+    // A proper face, one naming vertex 0 twice, and two spare indices that make no triangle.
+    mesh.indices = {0, 2, 1, 0, 0, 3, 4, 1};
+    mesh.RecalculateNormals();
+    EXPECT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh)));
+    EXPECT_EQ(mesh.normals[4], glm::vec3(0, 1, 0)); // used by no triangle
+    mesh.positions.push_back({9, 9, 9});
+    mesh.RecalculateNormals();
+    EXPECT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh)));
+}
