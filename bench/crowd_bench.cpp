@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -72,14 +73,19 @@ private:
 void BM_CrowdFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CrowdRun run(n);
+    int taps = 0;
+    PlayerDirectionManager::Instance().TapEvent.Subscribe(Delegate<>::Lambda([&taps] { ++taps; }));
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         run.Frame();
-    const size_t alive = PlayerGroupManager::Instance().CurrentPlayers().size();
-    state.counters["us_per_frame"] =
-        benchmark::Counter(1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["us_per_runner"] = benchmark::Counter(
-        1e-6 * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["runners_left"] = static_cast<double>(alive);
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+    const double perFrame = us / static_cast<double>(state.iterations());
+    state.counters["us_per_frame"] = perFrame;
+    state.counters["us_per_runner"] = perFrame / n;
+    state.counters["drifts"] = taps;
+    state.counters["runners_left"] =
+        static_cast<double>(PlayerGroupManager::Instance().CurrentPlayers().size());
 }
 // Four corners (two right, two left) at every size, so each run simulates the same sequence.
 BENCHMARK(BM_CrowdFrame)
