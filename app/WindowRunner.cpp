@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/SceneSetup.h"
-#include "platform/app/DataDir.h"
+#include "platform/capture/FrameCapture.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/PngFile.h"
@@ -116,10 +116,10 @@ int RunWindowed(const RunOptions& options) {
         // A screenshot run is reproducible: one fixed step per frame, as headless runs.
         scene.RunFrame(shooting ? time.fixedDeltaTime : real);
 
+        // The frame just drawn is still in the back buffer: the capture reads it before the swap.
         if (screenshotKey)
-            SaveFrame(renderer, DataDir::Get() / "ScreenShots" /
-                                    ("f12-" + std::to_string(time.frameCount) + "_" + std::to_string(w) +
-                                     "x" + std::to_string(h) + ".png"));
+            scene.Service<FrameCapture>().Capture("ScreenShots/f12-" + std::to_string(time.frameCount) + "_" +
+                                                  std::to_string(w) + "x" + std::to_string(h) + ".png");
         const bool framesDone = maxFrames >= 0 && time.frameCount >= maxFrames;
         const bool secondsDone = maxSeconds >= 0 && time.time + 1e-9 >= maxSeconds;
         if (framesDone || secondsDone) {
