@@ -1,23 +1,18 @@
 #include "app/HeadlessRunner.h"
 
-#include <filesystem>
 #include <iostream>
 
-#include "app/SceneSetup.h"
+#include "app/PlaySession.h"
 #include "platform/scene/Scene.h"
 
 int RunHeadless(const RunOptions& options) {
-    Scene scene;
-    if (!LoadGameScene(scene, options)) return 2;
-    const Time& time = scene.GetTime();
-    const int64_t maxFrames = options.frames.value_or(-1);
-    const double maxSeconds = options.seconds.value_or(-1.0);
-    if (maxFrames < 0 && maxSeconds < 0) {
-        std::cerr << "wobble-road: --headless needs --frames N or --seconds S\n";
+    if (!options.frames && !options.seconds && !options.stopAtOutcome) {
+        std::cerr << "wobble-road: --headless needs --frames N, --seconds S or --until-outcome\n";
         return 1;
     }
-    while ((maxFrames < 0 || time.frameCount < maxFrames) &&
-           (maxSeconds < 0 || time.time + 1e-9 < maxSeconds))
-        scene.RunFixedFrame();
-    return 0;
+    Scene scene;
+    PlaySession session;
+    if (!session.Start(scene, options, nullptr)) return session.Status();
+    while (!session.ShouldStop(scene)) scene.RunFixedFrame();
+    return session.Finish(scene) ? 0 : 1;
 }

@@ -14,11 +14,16 @@ bool LoadGameScene(Scene& scene, const RunOptions& options) {
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataDir::Set(options.dataDir);
     PreferenceStore::Get().Open(DataDir::Get());
+    if (options.level) PreferenceStore::Get().SetInt("CurrentLevel", *options.level);
     std::filesystem::path file = options.scene;
-    if (!std::filesystem::exists(file)) file = Assets::Root() / options.scene;
+    if (!std::filesystem::exists(file)) {
+        std::string underAssets = options.scene;
+        if (underAssets.rfind("assets/", 0) == 0) underAssets = underAssets.substr(7);
+        file = Assets::Root() / underAssets;
+    }
     try {
         SceneFile::Load(scene, file);
-    } catch (const LoadError& e) {
+    } catch (const std::exception& e) {
         std::cerr << "wobble-road: cannot load the scene: " << e.what() << "\n";
         return false;
     }

@@ -5,7 +5,7 @@
 #include <regex>
 #include <thread>
 
-#include "app/SceneSetup.h"
+#include "app/PlaySession.h"
 #include "platform/capture/FrameCapture.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -73,14 +73,12 @@ int RunWindowed(const RunOptions& options) {
         return std::pair{w, h};
     };
     updateSize();
-    input.SetSource(&source);
     Renderer& renderer = scene.Service<Renderer>();
     renderer.SetOverlayVisible(options.debugOverlay);
-    if (!LoadGameScene(scene, options)) return 2;
+    PlaySession session;
+    if (!session.Start(scene, options, &source)) return session.Status();
 
     const bool shooting = !options.screenshot.empty();
-    const int64_t maxFrames = options.frames.value_or(-1);
-    const double maxSeconds = options.seconds.value_or(-1.0);
     const Time& time = scene.GetTime();
     FramePacer pacer;
     auto last = Clock::now();
@@ -120,9 +118,7 @@ int RunWindowed(const RunOptions& options) {
         if (screenshotKey)
             scene.Service<FrameCapture>().Capture("ScreenShots/f12-" + std::to_string(time.frameCount) + "_" +
                                                   std::to_string(w) + "x" + std::to_string(h) + ".png");
-        const bool framesDone = maxFrames >= 0 && time.frameCount >= maxFrames;
-        const bool secondsDone = maxSeconds >= 0 && time.time + 1e-9 >= maxSeconds;
-        if (framesDone || secondsDone) {
+        if (session.ShouldStop(scene)) {
             if (shooting && !SaveFrame(renderer, options.screenshot)) status = 1;
             if (shooting) {
                 const RenderStats& s = renderer.Stats();
@@ -135,6 +131,7 @@ int RunWindowed(const RunOptions& options) {
         window.Swap();
         if (!shooting) pacer.Wait(time.targetFrameRate);
     }
+    if (!session.Finish(scene)) status = 1;
     PreferenceStore::Get().Save();
     return status;
 }

@@ -1,5 +1,6 @@
 #include "core/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -18,7 +19,11 @@ void Seed(uint64_t seed) { Engine().seed(seed); }
 
 float Value() { return Unit(); }
 
-float Range(float min, float max) { return min + (max - min) * Unit(); }
+float Range(float min, float max) {
+    // Rounding may step past a bound; keep the draw inside them.
+    const float value = min + (max - min) * Unit();
+    return min <= max ? std::clamp(value, min, max) : std::clamp(value, max, min);
+}
 
 int Range(int min, int max) {
     if (max <= min) return min;

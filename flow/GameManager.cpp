@@ -1,3 +1,73 @@
 #include "flow/GameManager.h"
 
-WR_REGISTER_COMPONENT(GameManager) {}
+#include "flow/LevelManager.h"
+#include "platform/scene/Scene.h"
+#include "ui/UIController.h"
+
+WR_REGISTER_COMPONENT(GameManager) {
+    type.Field("_uiController", &GameManager::_uiController).Field("_levelManager", &GameManager::_levelManager);
+}
+
+void GameManager::OnStart() {
+    GetScene().GetTime().targetFrameRate = 60;
+    if (UIController* ui = _uiController.Get()) {
+        ui->PlayBtnClickedEvent.Subscribe(this, &GameManager::OnPlay);
+        ui->NextLevelBtnClickedEvent.Subscribe(this, &GameManager::OnLoadNextLevel);
+        ui->ReplaBtnClickedEvent.Subscribe(this, &GameManager::OnReplay);
+        ui->TapToStartEvent.Subscribe(this, &GameManager::DispatchStartRunningEvent);
+    }
+    if (LevelManager* levels = _levelManager.Get()) {
+        levels->LevelProgressUpdateEvent.Subscribe(this, &GameManager::OnLevelProgressUpdate);
+        levels->LevelUpEvent.Subscribe(this, &GameManager::OnLevelUp);
+        levels->LevelFailedEvent.Subscribe(this, &GameManager::OnGameOver);
+        levels->LoadCurrentLevel();
+    }
+}
+
+void GameManager::OnPlay() {
+    StartRunningEvent.Raise();
+    OnGameStart();
+}
+
+void GameManager::OnGameStart() {
+    _isGameStarted = true;
+    _uiController->UpdateCurrentLevelText(_levelManager->GetCurrentLevel());
+    LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
+}
+
+void GameManager::OnLevelProgressUpdate(float completeRatio) { _uiController->OnProgressUpdated(completeRatio); }
+
+void GameManager::OnLevelUp(int32_t) {
+    _isGameStarted = false;
+    _uiController->ShowLevelUp();
+    LevelCompletedEvent.Raise(_levelManager->CurrentLevelIndex());
+}
+
+void GameManager::OnGameOver() {
+    if (!_isGameStarted) return;
+    _isGameStarted = false;
+    LevelFailEvent.Raise(_levelManager->CurrentLevelIndex());
+    StartRoutine(DelayedRestart());
+}
+
+void GameManager::OnReplay() {
+    LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
+    _levelManager->LoadCurrentLevel();
+    StartRoutine(DelayedStartGame());
+}
+
+void GameManager::OnLoadNextLevel() {
+    _levelManager->LoadNextLevel();
+    StartRoutine(DelayedStartGame());
+}
+
+Routine GameManager::DelayedRestart() {
+    co_await Wait(0.1f);
+    _uiController->ShowGameOver();
+}
+
+Routine GameManager::DelayedStartGame() {
+    co_await Wait(1.0f);
+    _uiController->ShowTapToStartButton(true);
+    OnGameStart();
+}

@@ -5,7 +5,11 @@
 #include "platform/data/Reflection.h"
 #include "platform/scene/Singleton.h"
 
-// The game-flow controller: its events and whether a level is being played.
+class LevelManager;
+class UIController;
+
+// The game-flow controller: turns button presses and level outcomes into the started flag and the
+// five game-flow events, with short delays between an outcome and the next screen.
 class GameManager : public Singleton<GameManager> {
     WR_COMPONENT(GameManager)
 
@@ -17,6 +21,21 @@ class GameManager : public Singleton<GameManager> {
 
     bool IsGameStarted() const { return _isGameStarted; }
 
+    void OnStart() override;
+
 private:
+    void OnPlay();
+    void OnGameStart();
+    void DispatchStartRunningEvent() { StartRunningEvent.Raise(); }
+    void OnLevelProgressUpdate(float completeRatio);
+    void OnLevelUp(int32_t nextLevelIndex);
+    void OnGameOver();
+    void OnReplay();
+    void OnLoadNextLevel();
+    Routine DelayedRestart();
+    Routine DelayedStartGame();
+
+    Ref<UIController> _uiController;
+    Ref<LevelManager> _levelManager;
     bool _isGameStarted = false;
 };

@@ -2,14 +2,15 @@
 #include <glm/vec3.hpp>
 
 #include "core/Event.h"
-#include "platform/scene/Component.h"
+#include "platform/data/Reflection.h"
 
-// Common base of the input sources: the tap, move and release events and the on/off switch.
+// Common base of the input controllers: a tap, a move and a release, and an on/off switch.
 class AbstractInputController : public Component {
 public:
     Event<glm::vec3> MouseTapEvent;
     Event<glm::vec3> MouseMoveEvent;
     Event<glm::vec3> MouseReleaseEvent;
+    // Off unless set in the scene; the tutorial switches it at each level load.
     bool IsInputEnabled = false;
 
     virtual void Reset() {}

@@ -1,5 +1,6 @@
 // Value codecs between JSON and the basic field types.
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/Maths.h"
@@ -20,13 +21,18 @@ void ReadValue(const Json& v, bool& out, ReadContext& c) {
     if (!v.is_boolean()) c.Fail("expected true or false, got " + v.dump());
     out = v.get<bool>();
 }
-void ReadValue(const Json& v, int32_t& out, ReadContext& c) {
-    if (!v.is_number_integer()) c.Fail("expected an integer, got " + v.dump());
-    out = v.get<int32_t>();
-}
 void ReadValue(const Json& v, int64_t& out, ReadContext& c) {
     if (!v.is_number_integer()) c.Fail("expected an integer, got " + v.dump());
+    if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+        c.Fail("integer out of range: " + v.dump());
     out = v.get<int64_t>();
+}
+void ReadValue(const Json& v, int32_t& out, ReadContext& c) {
+    int64_t wide = 0;
+    ReadValue(v, wide, c);
+    if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
+        c.Fail("integer out of range: " + v.dump());
+    out = static_cast<int32_t>(wide);
 }
 void ReadValue(const Json& v, float& out, ReadContext& c) { out = Number(v, c); }
 void ReadValue(const Json& v, double& out, ReadContext& c) {
@@ -121,6 +127,7 @@ Json& AppendArray(Json& v) {
 }
 bool IsNull(const Json& v) { return v.is_null(); }
 void SetNull(Json& v) { v = nullptr; }
+void SetEmptyArray(Json& v) { v = Json::array(); }
 void WriteString(Json& v, const std::string& s) { v = s; }
 
 namespace {

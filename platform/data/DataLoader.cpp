@@ -1,4 +1,5 @@
 // Builds scene objects from data files (scene, templates, levels) and writes them back.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -37,8 +38,10 @@ Json ParseFile(const std::filesystem::path& file, const std::string& shownName) 
 // Builds one file's object tree into a scene and resolves its object paths.
 class FileBuilder : public ReadContext {
 public:
-    FileBuilder(Scene& scene, std::string file, bool singleRoot)
-        : _scene(scene), _file(std::move(file)), _singleRoot(singleRoot) {}
+    FileBuilder(Scene& scene, std::string file, bool singleRoot, std::vector<std::string> nesting = {})
+        : _scene(scene), _file(std::move(file)), _singleRoot(singleRoot), _nesting(std::move(nesting)) {
+        _nesting.push_back(_file);
+    }
 
     [[noreturn]] void Fail(const std::string& message) const override {
         std::string where = _file;
@@ -58,7 +61,7 @@ public:
         try {
             return Assets::LoadPrefab(assetPath);
         } catch (const LoadError& e) {
-            Fail(std::string("in template ") + e.what());
+            FileBuilder::Fail(std::string("in template ") + e.what());
         }
     }
 
@@ -83,8 +86,12 @@ public:
         GameObject* object = nullptr;
         if (node.contains("prefab")) {
             if (!node["prefab"].is_string()) Fail("\"prefab\" must be an asset path");
-            Prefab prefab = LoadPrefab(node["prefab"].get<std::string>());
-            FileBuilder inner(_scene, prefab.Path(), true);
+            const std::string prefabPath = node["prefab"].get<std::string>();
+            // A template that holds a copy of itself would never finish building.
+            if (std::find(_nesting.begin(), _nesting.end(), prefabPath) != _nesting.end())
+                Fail("template \"" + prefabPath + "\" contains a copy of itself");
+            Prefab prefab = LoadPrefab(prefabPath);
+            FileBuilder inner(_scene, prefab.Path(), true, _nesting);
             object = &inner.Build(prefab.Data()->root, parent, "");
             inner.ResolveAll();
             if (node.contains("name")) object->SetName(name);
@@ -92,7 +99,8 @@ public:
         } else {
             object = &_scene.CreateObject(name, parent);
         }
-        if (!parent) _roots.push_back(object);
+        // The file's own top objects, also when they are built under a parent (a copy of a template).
+        if (_depth == 0) _roots.push_back(object);
 
         if (node.contains("tag")) {
             if (!node["tag"].is_string()) Fail("\"tag\" must be a string");
@@ -120,7 +128,9 @@ public:
         if (node.contains("children")) {
             if (!node["children"].is_array()) Fail("\"children\" must be an array");
             const std::string path = _objectPath;
+            ++_depth;
             for (const Json& child : node["children"]) Build(child, &object->GetTransform(), path);
+            --_depth;
             _objectPath = path;
         }
         return *object;
@@ -244,7 +254,9 @@ private:
     Scene& _scene;
     std::string _file;
     bool _singleRoot;
+    std::vector<std::string> _nesting; // this file and the templates it is being built inside
     std::vector<GameObject*> _roots;
+    int _depth = 0;
     std::vector<PendingRef> _pending;
     struct PendingCheck {
         Component* component;
@@ -280,14 +292,36 @@ void CheckPrefab(const PrefabData& data) {
     builder.Build(data.root, nullptr, "");
     builder.ResolveAll();
 }
+
+// Removes whatever a failed build had made so far, so a bad file leaves nothing of itself behind.
+class BuildGuard {
+public:
+    explicit BuildGuard(Scene& scene) : _scene(scene), _before(scene.Objects().size()) {}
+    void Undo() {
+        std::vector<Ref<GameObject>> made;
+        for (size_t i = _before; i < _scene.Objects().size(); ++i) made.emplace_back(_scene.Objects()[i].get());
+        for (auto& o : made)
+            if (GameObject* object = o.Get(); object && !object->IsDestroying()) _scene.DestroyImmediate(*object);
+    }
+
+private:
+    Scene& _scene;
+    size_t _before;
+};
 } // namespace
 
 GameObject& InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent) {
     CreationHold hold(scene);
-    FileBuilder builder(scene, prefab.Path(), true);
-    GameObject& root = builder.Build(prefab.Data()->root, parent, "");
-    builder.ResolveAll();
-    return root;
+    BuildGuard guard(scene);
+    try {
+        FileBuilder builder(scene, prefab.Path(), true);
+        GameObject& root = builder.Build(prefab.Data()->root, parent, "");
+        builder.ResolveAll();
+        return root;
+    } catch (...) {
+        guard.Undo();
+        throw;
+    }
 }
 
 namespace Assets {
@@ -332,7 +366,8 @@ SceneSettings ReadSettings(const Json& s, const std::string& file) {
             if (!v.is_number() || v.get<float>() <= 0.0f) fail(key, "expected a positive number of seconds");
             settings.fixedStep = v.get<float>();
         } else if (key == "gravity") {
-            if (!v.is_array() || v.size() != 3) fail(key, "expected [x, y, z]");
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+                fail(key, "expected [x, y, z]");
             settings.gravity = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         } else if (key == "layers" || key == "tags") {
             if (!v.is_array()) fail(key, "expected an array of names");
@@ -367,6 +402,13 @@ SceneSettings ReadSettings(const Json& s, const std::string& file) {
 }
 } // namespace
 
+void LoadSettings(Scene& scene, const std::filesystem::path& file) {
+    const std::string shown = file.string();
+    const Json root = ParseFile(file, shown);
+    if (!root.is_object()) throw LoadError(shown + ": a scene file is a JSON object");
+    if (root.contains("settings")) scene.ApplySettings(ReadSettings(root["settings"], shown));
+}
+
 void Load(Scene& scene, const std::filesystem::path& file) {
     const std::string shown = file.string();
     const Json root = ParseFile(file, shown);
@@ -376,19 +418,21 @@ void Load(Scene& scene, const std::filesystem::path& file) {
     if (root.contains("settings")) scene.ApplySettings(ReadSettings(root["settings"], shown));
     scene.MakeCurrent();
 
-    std::unique_ptr<FileBuilder> builder = std::make_unique<FileBuilder>(scene, shown, false);
-    {
-        CreationHold hold(scene);
-        try {
-            if (root.contains("objects")) {
-                if (!root["objects"].is_array()) throw LoadError(shown + ": \"objects\" must be an array");
-                for (const Json& node : root["objects"]) builder->Build(node, nullptr, "");
-            }
-            builder->ResolveAll();
-        } catch (...) {
-            for (GameObject* o : builder->Roots()) scene.DestroyImmediate(*o);
-            throw;
+    FileBuilder builder(scene, shown, false);
+    CreationHold hold(scene);
+    BuildGuard guard(scene);
+    try {
+        if (root.contains("objects")) {
+            if (!root["objects"].is_array()) throw LoadError(shown + ": \"objects\" must be an array");
+            for (const Json& node : root["objects"]) builder.Build(node, nullptr, "");
         }
+        builder.ResolveAll();
+    } catch (const LoadError&) {
+        guard.Undo();
+        throw;
+    } catch (const std::exception& e) {
+        guard.Undo();
+        throw LoadError(shown + ": " + e.what());
     }
 }
 

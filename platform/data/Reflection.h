@@ -67,6 +67,7 @@ const Json& ArrayAt(const Json& v, size_t i);
 Json& AppendArray(Json& v);
 bool IsNull(const Json& v);
 void SetNull(Json& v);
+void SetEmptyArray(Json& v);
 void WriteString(Json& v, const std::string& s);
 } // namespace DataDetail
 
@@ -77,7 +78,7 @@ template <class T> void ReadValue(const Json& v, std::vector<T>& out, ReadContex
     for (size_t i = 0; i < n; ++i) ReadValue(DataDetail::ArrayAt(v, i), out[i], c);
 }
 template <class T> void WriteValue(Json& v, const std::vector<T>& in, const WriteContext& c) {
-    DataDetail::SetNull(v);
+    DataDetail::SetEmptyArray(v); // an empty list reads back as one
     for (const T& item : in) WriteValue(DataDetail::AppendArray(v), item, c);
 }
 

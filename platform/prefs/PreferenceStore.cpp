@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,19 +23,24 @@ void PreferenceStore::Open(const std::filesystem::path& dataDir) {
 }
 
 void PreferenceStore::Load() {
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) return; // first run
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
+    std::error_code ec;
+    if (!std::filesystem::exists(_file, ec)) return; // first run
     try {
+        std::ifstream in(_file, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot open the file");
+        std::stringstream text;
+        text << in.rdbuf();
+        if (in.bad()) throw std::runtime_error("cannot read the file");
+        in.close();
         const nlohmann::json root = nlohmann::json::parse(text.str());
         if (!root.is_object()) throw std::runtime_error("not a JSON object");
         for (auto it = root.begin(); it != root.end(); ++it) {
-            if (it.value().is_number_integer())
-                _values[it.key()] = it.value().get<int32_t>();
-            else if (it.value().is_string())
-                _values[it.key()] = it.value().get<std::string>();
+            const nlohmann::json& v = it.value();
+            if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX &&
+                !(v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT32_MAX)))
+                _values[it.key()] = v.get<int32_t>();
+            else if (v.is_string())
+                _values[it.key()] = v.get<std::string>();
             else
                 throw std::runtime_error("value of \"" + it.key() + "\" is neither an integer nor a text");
         }
@@ -45,10 +51,18 @@ void PreferenceStore::Load() {
                                .count();
         std::filesystem::path aside = _file;
         aside += ".corrupt-" + std::to_string(stamp);
-        std::error_code ec;
+        // Never overwrite an earlier copy set aside in the same second.
+        for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+            aside = _file;
+            aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
+        }
         std::filesystem::rename(_file, aside, ec);
-        spdlog::warn("preferences {} are unreadable ({}); kept as {}, starting on defaults", _file.string(),
-                     e.what(), aside.string());
+        if (ec)
+            spdlog::warn("preferences {} are unreadable ({}) and could not be set aside ({}); starting on defaults",
+                         _file.string(), e.what(), ec.message());
+        else
+            spdlog::warn("preferences {} are unreadable ({}); kept as {}, starting on defaults", _file.string(),
+                         e.what(), aside.string());
     }
 }
 

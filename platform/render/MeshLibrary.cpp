@@ -12,7 +12,7 @@ MeshLibrary& MeshLibrary::Get() {
 
 MeshLibrary::MeshLibrary() {
     for (auto mesh : {ProceduralMeshes::RunnerBody(), ProceduralMeshes::Box(), ProceduralMeshes::Cylinder(),
-                      ProceduralMeshes::Plane(), ProceduralMeshes::Sphere()})
+                      ProceduralMeshes::Plane(), ProceduralMeshes::Sphere(), ProceduralMeshes::Arrow()})
         _meshes[mesh->name] = mesh;
 }
 

@@ -194,3 +194,17 @@ std::shared_ptr<Mesh> Sphere(int rings, int segments) {
 }
 
 } // namespace ProceduralMeshes
+
+std::shared_ptr<Mesh> ProceduralMeshes::Arrow() {
+    // A flat arrow on the ground plane, pointing along +x, about 1 unit long, facing up.
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Arrow";
+    mesh->positions = {{-0.5f, 0, -0.14f}, {0.05f, 0, -0.14f}, {0.05f, 0, 0.14f}, {-0.5f, 0, 0.14f},
+                       {0.05f, 0, -0.36f}, {0.5f, 0, 0.0f},    {0.05f, 0, 0.36f}};
+    // Clockwise seen from above, so the faces point up.
+    mesh->indices = {0, 3, 2, 0, 2, 1, 4, 6, 5};
+    mesh->uvs.assign(mesh->positions.size(), glm::vec2(0.0f));
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}

@@ -17,4 +17,6 @@ std::shared_ptr<Mesh> Cylinder(int segments = 24);
 std::shared_ptr<Mesh> Plane(int subdivisions = 10);
 // Radius 0.5, centred on the origin.
 std::shared_ptr<Mesh> Sphere(int rings = 16, int segments = 24);
+// A flat arrow on the ground plane pointing along +x.
+std::shared_ptr<Mesh> Arrow();
 } // namespace ProceduralMeshes

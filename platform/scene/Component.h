@@ -23,7 +23,7 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
-    // Set once the scene has begun destroying this component.
+    // True from the moment its destruction runs (its object's or its own).
     bool IsDestroying() const { return _destroying; }
     // The registered type name ("" for unregistered helper components).
     virtual const char* TypeName() const { return ""; }

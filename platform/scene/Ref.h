@@ -12,6 +12,10 @@ public:
     const std::shared_ptr<char>& LifeToken() const { return _life; }
 
 private:
+    friend class Scene;
+    // Weak handles read as absent from now on, even while the memory is kept a little longer.
+    void Expire() { _life.reset(); }
+
     std::shared_ptr<char> _life;
 };
 

@@ -62,6 +62,11 @@ void Scene::Destroy(GameObject& object, float delay) {
 
 void Scene::Destroy(Component& component) {
     if (component._destroying) return;
+    _pendingComponentDestroy.push_back({Ref<Component>(&component)});
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+    if (component._destroying) return;
     component._destroying = true;
     if (component._enabledCalled) {
         component._enabledCalled = false;
@@ -87,8 +92,15 @@ void Scene::ReleaseCreation() {
     if (--_creationHold == 0) CreatePending();
 }
 
+void Scene::CreateNow(Component& c) {
+    if (c._created || c._destroying || !c.GetGameObject().ActiveInHierarchy()) return;
+    std::erase(_pendingCreate, &c);
+    Create(c);
+}
+
 void Scene::CreatePending() {
     // Every created moment first, then every enabled moment, as a scene load does.
+    ++_iterating;
     std::vector<Component*> batch;
     batch.swap(_pendingCreate);
     for (Component* c : batch) {
@@ -99,6 +111,7 @@ void Scene::CreatePending() {
     }
     for (Component* c : batch)
         if (c->_created && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy()) Enable(*c);
+    --_iterating;
 }
 
 void Scene::Create(Component& c) {
@@ -155,6 +168,7 @@ void Scene::OnEnabledChanged(Component& c) {
 }
 
 void Scene::StartPending() {
+    ++_iterating;
     while (!_pendingStart.empty()) {
         std::vector<Component*> batch;
         batch.swap(_pendingStart);
@@ -175,11 +189,13 @@ void Scene::StartPending() {
         _pendingStart.insert(_pendingStart.end(), waiting.begin(), waiting.end());
         if (_pendingStart.size() == waiting.size()) break;
     }
+    --_iterating;
 }
 
 // --- the frame -------------------------------------------------------------------------
 
 void Scene::RunFrame(float realDeltaTime) {
+    _inFrame = true;
     for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnReadInput();
 
     _time.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, _time.maximumDeltaTime);
@@ -205,6 +221,7 @@ void Scene::RunFrame(float realDeltaTime) {
     for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnEndOfFrame();
     ProcessDestructions();
     ++_time.frameCount;
+    _inFrame = false;
 }
 
 void Scene::RunFixedStep() {
@@ -226,32 +243,51 @@ void Scene::StartRoutine(Component& owner, Routine routine) {
     auto slot = std::make_unique<RoutineSlot>(RoutineSlot{Ref<Component>(&owner), &owner, std::move(routine)});
     RoutineSlot& ref = *slot;
     _routines.push_back(std::move(slot));
-    ref.routine.Resume();
-    Schedule(ref);
+    RunRoutineStep(ref);
+}
+
+void Scene::RunRoutineStep(RoutineSlot& slot) {
+    slot.running = true;
+    ++_iterating;
+    slot.routine.Resume();
+    --_iterating;
+    slot.running = false;
+    if (slot.stopRequested)
+        slot.routine = Routine();
+    else if (!slot.routine.Done())
+        Schedule(slot);
 }
 
 void Scene::Schedule(RoutineSlot& slot) {
     slot.endOfFrame = slot.routine.Kind() == Routine::WaitKind::EndOfFrame;
     slot.resumeAt = _time.time + (slot.routine.Kind() == Routine::WaitKind::Seconds ? slot.routine.Seconds() : 0.0);
+    // Between frames, frameCount already names the coming frame.
+    slot.scheduledFrame = _inFrame ? _time.frameCount : _time.frameCount - 1;
 }
 
 void Scene::StopRoutines(Component& owner) {
-    for (auto& slot : _routines)
-        if (slot && slot->ownerRaw == &owner) slot->routine = Routine();
+    for (auto& slot : _routines) {
+        if (!slot || slot->ownerRaw != &owner) continue;
+        // A step that stops its own routine is still running: destroy its frame once it returns.
+        if (slot->running)
+            slot->stopRequested = true;
+        else
+            slot->routine = Routine();
+    }
 }
 
 void Scene::ResumeRoutines(bool endOfFrame) {
+    ++_iterating;
     const size_t n = _routines.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < _routines.size(); ++i) {
         RoutineSlot* slot = _routines[i].get();
-        if (slot->routine.Done() || !slot->owner) continue;
+        if (slot->routine.Done() || slot->stopRequested || !slot->owner) continue;
         if (slot->endOfFrame != endOfFrame) continue;
-        if (!endOfFrame && _time.time + 1e-9 < slot->resumeAt) continue;
-        slot->routine.Resume();
-        slot = _routines[i].get(); // the vector may have grown
-        if (!slot->routine.Done()) Schedule(*slot);
+        if (!endOfFrame && (slot->scheduledFrame == _time.frameCount || _time.time + 1e-9 < slot->resumeAt)) continue;
+        RunRoutineStep(*slot);
     }
-    std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
+    --_iterating;
+    if (_iterating == 0) std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
 }
 
 // --- destruction -----------------------------------------------------------------------
@@ -262,11 +298,13 @@ void Scene::DestroyNow(GameObject& object) {
     CollectTree(object, tree);
     for (GameObject* o : tree) o->_destroying = true;
     for (GameObject* o : tree)
-        for (size_t i = 0; i < o->_components.size(); ++i) Destroy(*o->_components[i]);
+        for (size_t i = 0; i < o->_components.size(); ++i) DestroyComponentNow(*o->_components[i]);
 }
 
 void Scene::ProcessDestructions() {
-    for (int round = 0; round < 16; ++round) {
+    // Destroyed moments may destroy more: run until nothing is due.
+    ++_iterating;
+    for (int round = 0; round < 64; ++round) {
         bool any = false;
         std::vector<PendingDestroy> due;
         std::vector<PendingDestroy> later;
@@ -275,33 +313,55 @@ void Scene::ProcessDestructions() {
             (p.at <= _time.time ? due : later).push_back(p);
         }
         _pendingDestroy = std::move(later);
+        std::vector<PendingComponentDestroy> components;
+        components.swap(_pendingComponentDestroy);
         for (auto& p : due)
             if (GameObject* o = p.object.Get(); o && !o->_destroying) {
                 DestroyNow(*o);
                 any = true;
             }
-        bool componentsGone = false;
-        for (Component* c : _components) componentsGone |= c->_destroying;
-        if (!any && !componentsGone) break;
-        std::erase_if(_components, [](Component* c) { return c->_destroying; });
-        std::erase_if(_pendingStart, [](Component* c) { return c->_destroying; });
-        std::erase_if(_pendingCreate, [](Component* c) { return c->_destroying; });
-        std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
-        // Components destroyed on their own leave their live objects now.
-        for (const auto& o : _objects)
-            if (!o->_destroying) std::erase_if(o->_components, [](const auto& c) { return c->_destroying; });
-        std::vector<std::unique_ptr<GameObject>> dead;
-        for (auto& o : _objects)
-            if (o->_destroying) dead.push_back(std::move(o));
-        std::erase_if(_objects, [](const auto& o) { return !o; });
-        std::reverse(dead.begin(), dead.end()); // children, created later, go first
-        dead.clear();
+        for (auto& p : components)
+            if (Component* c = p.component.Get(); c && !c->_destroying) {
+                DestroyComponentNow(*c);
+                any = true;
+            }
+        if (!any) break;
     }
+    --_iterating;
+    ExpireDestroyed();
+    // Memory goes only once no moment, routine step or destruction pass is running over it.
+    if (_iterating == 0) FreeDestroyed();
+}
+
+void Scene::ExpireDestroyed() {
+    for (Component* c : _components)
+        if (c->_destroying) c->Expire();
+    for (const auto& o : _objects)
+        if (o->_destroying) o->Expire();
+}
+
+void Scene::FreeDestroyed() {
+    std::erase_if(_components, [](Component* c) { return c->_destroying; });
+    std::erase_if(_pendingStart, [](Component* c) { return c->_destroying; });
+    std::erase_if(_pendingCreate, [](Component* c) { return c->_destroying; });
+    std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
+    // Components destroyed on their own leave their live objects now.
+    for (const auto& o : _objects)
+        if (!o->_destroying) std::erase_if(o->_components, [](const auto& c) { return c->_destroying; });
+    std::vector<std::unique_ptr<GameObject>> dead;
+    for (auto& o : _objects)
+        if (o->_destroying) dead.push_back(std::move(o));
+    std::erase_if(_objects, [](const auto& o) { return !o; });
+    std::reverse(dead.begin(), dead.end()); // children, created later, go first
+    dead.clear();
 }
 
 void Scene::DestroyImmediate(GameObject& object) {
-    Destroy(object);
-    ProcessDestructions();
+    ++_iterating;
+    DestroyNow(object);
+    --_iterating;
+    ExpireDestroyed();
+    if (_iterating == 0) FreeDestroyed();
 }
 
 void Scene::DestroyAllNow(bool includePersistent) {

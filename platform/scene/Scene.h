@@ -46,6 +46,7 @@ public:
     GameObject& Instantiate(const Prefab& prefab, Transform* parent = nullptr);
     // Destruction takes effect at the end of the frame, or after `delay` scaled seconds.
     void Destroy(GameObject& object, float delay = 0.0f);
+    // Removes one component from its object at the end of the frame.
     void Destroy(Component& component);
     // Destroys the object and its children now (used when a load fails or a tool tears down).
     void DestroyImmediate(GameObject& object);
@@ -86,6 +87,8 @@ public:
     // Components added while held are created together when the last hold is released (loading).
     void HoldCreation() { ++_creationHold; }
     void ReleaseCreation();
+    // Runs a component's created and enabled moments now if a creation hold still delays them.
+    void CreateNow(Component& component);
 
     // Runs one frame: input, time, fixed steps, per-frame, routines, tweens, after-frame, render,
     // end-of-frame routines, destructions.
@@ -108,11 +111,17 @@ private:
         Component* ownerRaw;
         Routine routine;
         double resumeAt = 0.0;
+        int64_t scheduledFrame = 0; // a wait in seconds resumes in a later frame than it began
         bool endOfFrame = false;
+        bool running = false;
+        bool stopRequested = false; // stopped while its own step runs: destroyed once the step returns
     };
     struct PendingDestroy {
         Ref<GameObject> object;
         double at;
+    };
+    struct PendingComponentDestroy {
+        Ref<Component> component;
     };
 
     void CreatePending();
@@ -125,13 +134,22 @@ private:
     void Schedule(RoutineSlot& slot);
     void ProcessDestructions();
     void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void ExpireDestroyed();
+    void FreeDestroyed();
     void CollectTree(GameObject& object, std::vector<GameObject*>& out);
+    void RunRoutineStep(RoutineSlot& slot);
+    void CompactComponents();
+    // Components added during the moment wait for the next one; destroyed ones leave holes until the
+    // iteration is over.
     template <class F> void ForEachLive(F&& f) {
         const size_t n = _components.size();
-        for (size_t i = 0; i < n; ++i) {
+        ++_iterating;
+        for (size_t i = 0; i < n && i < _components.size(); ++i) {
             Component* c = _components[i];
             if (c && c->_started && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy()) f(*c);
         }
+        --_iterating;
     }
 
     SceneSettings _settings;
@@ -143,8 +161,11 @@ private:
     std::vector<Component*> _pendingStart;
     std::vector<std::unique_ptr<RoutineSlot>> _routines;
     std::vector<PendingDestroy> _pendingDestroy;
+    std::vector<PendingComponentDestroy> _pendingComponentDestroy;
     std::vector<std::unique_ptr<SceneService>> _services;
     std::unordered_map<std::type_index, size_t> _serviceIndex;
     int _creationHold = 0;
+    int _iterating = 0; // moments, routine steps and destruction passes in progress
+    bool _inFrame = false;
     bool _tearingDown = false;
 };

@@ -15,15 +15,20 @@ template <class T> class Singleton : public Component {
 public:
     static T& Instance() {
         State& s = GetState();
-        std::lock_guard<std::mutex> lock(s.lock);
-        if (T* live = s.instance.Get(); live && !live->GetGameObject().IsDestroying()) return *live;
+        // Re-entrant: creating T runs its created moment, which may look up T or a manager that does.
+        std::lock_guard<std::recursive_mutex> lock(s.lock);
         Scene& scene = *Scene::Current();
+        if (T* live = s.instance.Get();
+            live && !live->IsDestroying() && !live->GetGameObject().IsDestroying() && &live->GetScene() == &scene)
+            return *live;
         s.instance = scene.FindFirst<T>();
         if (scene.FindAll<T>().size() > 1) return *s.instance;
         if (!s.instance) {
             GameObject& object = scene.CreateObject("(singleton) " + SingletonDetail::ClassName(typeid(T)));
             object.SetPersistent(true);
-            s.instance = &object.AddComponent<T>();
+            T& created = object.AddComponent<T>();
+            scene.CreateNow(created); // also while a load holds creation back
+            s.instance = &created;
         }
         return *s.instance;
     }
@@ -36,7 +41,7 @@ public:
 private:
     struct State {
         Ref<T> instance;
-        std::mutex lock;
+        std::recursive_mutex lock;
         bool applicationIsQuitting = false;
     };
     static State& GetState() {

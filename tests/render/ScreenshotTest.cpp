@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <regex>
 #include <stb_image.h>
@@ -253,4 +254,63 @@ TEST_F(ScreenshotFixture, DebugOverlayDrawsTheComponentsShapesOverTheInterface) 
     EXPECT_EQ(Share(a, {0, 0, 255}, 90, 60, 320, 240, 480), 0.0);
     EXPECT_GT(Share(b, {0, 0, 255}, 90, 60, 320, 240, 480), 0.005);
     EXPECT_GT(Share(b, {255, 235, 4}, 40, 5, 415, 25, 435), 0.2);
+}
+
+namespace {
+// Lit pixels of the road's violet (#9d9bc4).
+bool RoadLike(const std::array<unsigned char, 3>& p) {
+    const int r = p[0], g = p[1], b = p[2];
+    return b > 110 && r > 90 && g > 90 && b - g > 15 && r < 200;
+}
+
+// The mean colour of the road's pixels in a region.
+glm::vec3 RoadMean(const Image& image, Region region, size_t& count) {
+    glm::vec3 sum(0.0f);
+    count = 0;
+    for (int y = region.y0; y < region.y1; ++y)
+        for (int x = region.x0; x < region.x1; ++x)
+            if (const auto p = image.At(x, y); RoadLike(p)) {
+                sum += glm::vec3(p[0], p[1], p[2]);
+                ++count;
+            }
+    return count ? sum / float(count) : sum;
+}
+} // namespace
+
+TEST_F(ScreenshotFixture, StartScreenShowsTheRoadAndAPlayButtonThatStandsOut) {
+    const fs::path shot = dir / "start.png";
+    const GameRun run = RunGame(Common() + "--frames 30 --screenshot " + shot.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Image image = Load(shot);
+    ASSERT_EQ(image.width, 540) << run.output;
+    EXPECT_LT(Share(image, {image.At(0, 0)[0], image.At(0, 0)[1], image.At(0, 0)[2]}, 4), 0.9);
+    size_t roadPixels = 0;
+    const glm::vec3 road = RoadMean(image, {0, 0, image.width, image.height}, roadPixels);
+    EXPECT_GT(double(roadPixels) / (double(image.width) * image.height), 0.1) << "the road";
+    // The play button (560 x 200 canvas units centred 420 above the bottom, at half scale) stands out from
+    // the road: its own green with a white label, far from the road's colour.
+    const Region play{150, 710, 390, 790};
+    const glm::vec3 button = Mean(image, play);
+    EXPECT_GT(Share(image, {54, 201, 95}, 30, play.x0, play.y0, play.x1, play.y1), 0.4) << "#36c95f";
+    EXPECT_GT(Share(image, {255, 255, 255}, 25, play.x0, play.y0, play.x1, play.y1), 0.05) << "its label";
+    EXPECT_GT(glm::length(button - road), 80.0f);
+    EXPECT_GT(button.y, road.y + 20.0f);
+}
+
+TEST_F(ScreenshotFixture, MiddleOfALevelShowsTheRunners) {
+    const fs::path shot = dir / "play.png";
+    const GameRun run = RunGame(Common() + "--press play@5 --frames 200 --screenshot " + shot.string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Image image = Load(shot);
+    ASSERT_EQ(image.width, 540) << run.output;
+    size_t yellow = 0, roadPixels = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const auto p = image.At(x, y);
+            yellow += p[0] > 150 && p[1] > 110 && p[2] < 90; // runners (#ffc61a)
+            roadPixels += RoadLike(p);
+        }
+    const double pixels = double(image.width) * image.height;
+    EXPECT_GT(yellow / pixels, 0.002) << "runners";
+    EXPECT_GT(roadPixels / pixels, 0.1) << "road";
 }

@@ -55,7 +55,8 @@ QuadBatch::Align Vertical(TextAlignment a) {
     }
 }
 
-// Lines of text (split at '\n') placed as a block inside the box by the alignment.
+// Lines of text (split at '\n') placed as a block inside the box by the alignment; a box of no width
+// (3D text) places the block around its point.
 void TextBlock(QuadBatch& quads, const std::string& text, glm::vec2 min, glm::vec2 max, float size,
                const glm::vec4& color, TextAlignment alignment) {
     std::vector<std::string_view> lines;
@@ -64,6 +65,13 @@ void TextBlock(QuadBatch& quads, const std::string& text, glm::vec2 min, glm::ve
         lines.push_back(std::string_view(text).substr(start, end == std::string::npos ? end : end - start));
         if (end == std::string::npos) break;
         start = end + 1;
+    }
+    // Text wider than its box shrinks to fit it rather than run off the screen.
+    if (max.x > min.x) {
+        float widest = 0.0f;
+        for (std::string_view line : lines)
+            widest = std::max(widest, quads.Font().Width(line, size));
+        if (widest > max.x - min.x) size *= (max.x - min.x) / widest;
     }
     const QuadBatch::Align h = Horizontal(alignment), v = Vertical(alignment);
     if (lines.size() == 1) {

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+class Scene;
+
+// Plays as a good player would, from what a player sees: presses the buttons that move the game on and,
+// once the crowd has passed a marker, taps when the road ahead has turned far enough that the drift
+// lands the crowd on the next stretch.
+class Autoplayer {
+public:
+    explicit Autoplayer(bool continueAfterOutcome) : _continue(continueAfterOutcome) {}
+
+    // Screen points to touch in this frame.
+    void Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touches);
+
+private:
+    bool WantsToSteer(Scene& scene);
+    bool Press(Scene& scene, const std::string& button, std::vector<glm::vec2>& touches);
+
+    bool _continue;
+    int64_t _lastPressFrame = -1000;
+    bool _tappedThisMarker = false;
+    float _leadDistance = 9.0f;
+};

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// `wobble-road bake`: builds each level source (assets/levels/src/NAME.json), joins its road, scatters its
+// decorations and writes the result as the level template assets/levels/NAME.json. Returns the exit status.
+int RunBake(const std::vector<std::string>& sources);

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+// Scripted input for a run: frames at which a touch begins, and screen buttons pressed at given frames.
+struct PlayScript {
+    std::set<int64_t> tapFrames;
+    struct Press {
+        std::string button; // play, next, replay, restart, tap-to-start
+        int64_t frame = 0;
+    };
+    std::vector<Press> presses;
+};
+
+// One entry per line ("#" starts a comment): a frame number for a tap on the game, or NAME@FRAME for a
+// press of a screen button. False with a message naming the file and line.
+bool ReadTapsFile(const std::string& file, PlayScript& script, std::string& error);
+// "NAME@FRAME". False with a message for an unknown button or a bad frame.
+bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& error);
+// The scene path of a named screen button, or "" for an unknown name; and the name of a path.
+std::string ButtonPath(const std::string& name);
+std::string ButtonName(const std::string& path);
+// Writes one entry per line; false when the file cannot be written.
+bool WriteTapsFile(const std::string& file, const std::vector<std::string>& entries);

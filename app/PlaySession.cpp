@@ -1,0 +1,67 @@
+#include "app/PlaySession.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/RunReport.h"
+#include "app/SceneSetup.h"
+#include "platform/scene/Scene.h"
+
+bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* window) {
+    _options = options;
+    PlayScript script;
+    std::string error;
+    if (!options.tapsFile.empty() && !ReadTapsFile(options.tapsFile, script, error)) {
+        std::cerr << "wobble-road: " << error << "\n";
+        _status = 1;
+        return false;
+    }
+    for (const std::string& text : options.presses) {
+        PlayScript::Press press;
+        if (!ParsePress(text, press, error)) {
+            std::cerr << "wobble-road: " << error << "\n";
+            _status = 1;
+            return false;
+        }
+        script.presses.push_back(press);
+    }
+    auto autoplayer = options.autoplay ? std::make_unique<Autoplayer>(!options.stopAtOutcome) : nullptr;
+    _input = std::make_unique<GameInput>(scene, window, std::move(script), std::move(autoplayer));
+    scene.Service<Input>().SetSource(_input.get());
+    scene.Service<RunReport>();
+    if (!LoadGameScene(scene, options)) {
+        _status = 2;
+        return false;
+    }
+    return true;
+}
+
+bool PlaySession::ShouldStop(const Scene& scene) const {
+    const Time& time = scene.GetTime();
+    if (_options.frames && time.frameCount >= *_options.frames) return true;
+    if (_options.seconds && time.time + 1e-9 >= *_options.seconds) return true;
+    const auto* report = scene.FindService<RunReport>();
+    return _options.stopAtOutcome && report && report->Ended();
+}
+
+bool PlaySession::Finish(Scene& scene) {
+    bool ok = true;
+    if (!_options.recordTapsFile.empty() && !WriteTapsFile(_options.recordTapsFile, _input->Recorded())) {
+        std::cerr << "wobble-road: cannot write " << _options.recordTapsFile << "\n";
+        ok = false;
+    }
+    if (!_options.reportFile.empty()) {
+        const std::string line = scene.Service<RunReport>().ToJson();
+        if (_options.reportFile == "-") {
+            std::cout << line << std::endl;
+        } else {
+            std::ofstream out(_options.reportFile, std::ios::trunc);
+            out << line << "\n";
+            if (!out) {
+                std::cerr << "wobble-road: cannot write " << _options.reportFile << "\n";
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+
+#include "app/GameInput.h"
+#include "app/RunOptions.h"
+
+class Scene;
+
+// What every run shares: the scene loaded with its input (window, script, autoplay), the report and the
+// tap recording. Windowed and headless runs differ only in how they step frames.
+class PlaySession {
+public:
+    // Loads the game scene; false (with a message printed) when the options or the scene are bad.
+    // The exit status for that case is in Status().
+    bool Start(Scene& scene, const RunOptions& options, InputSource* window);
+    int Status() const { return _status; }
+    bool ShouldStop(const Scene& scene) const;
+    // Writes the report and the recorded taps as asked; false when a file could not be written.
+    bool Finish(Scene& scene);
+
+private:
+    RunOptions _options;
+    std::unique_ptr<GameInput> _input;
+    int _status = 0;
+};

@@ -1,0 +1,105 @@
+#include "crowd/Player.h"
+
+#include "crowd/MultiplierAnimController.h"
+#include "crowd/Obstacle.h"
+#include "crowd/PlayerArrangement.h"
+#include "crowd/PlayerController.h"
+#include "crowd/PlayerCreationManager.h"
+#include "crowd/PlayerDirectionManager.h"
+#include "crowd/PlayerGroupManager.h"
+#include "crowd/PlayerViewController.h"
+#include "crowd/RoadChecker.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/Tweens.h"
+
+WR_REGISTER_COMPONENT(Player) { type.Field("_isKeeled", &Player::_isKeeled).ReadOnly().Button("TestKill", &Player::TestKill); }
+
+void Player::OnCreated() {
+    _playerGroupManager = &PlayerGroupManager::Instance();
+    _playerCreationManager = &PlayerCreationManager::Instance();
+    _playerDirectionManager = &PlayerDirectionManager::Instance();
+    _playerGroupManager->OnPlayerCreated(*this);
+    _playerController = GetComponent<PlayerController>();
+    _playerArrangement = GetComponent<PlayerArrangement>();
+    _playerViewController = GetComponent<PlayerViewController>();
+    _roadChecker = GetComponent<RoadChecker>();
+    if (_roadChecker) _roadChecker->OutOfRoadEvent.Subscribe(this, &Player::OnOutOfRoad);
+}
+
+void Player::OnDestroyed() {
+    if (RoadChecker* checker = _roadChecker.Get()) checker->OutOfRoadEvent.Unsubscribe(this, &Player::OnOutOfRoad);
+    if (PlayerGroupManager* group = _playerGroupManager.Get()) group->OnPlayerDestroyed(*this);
+}
+
+bool Player::IsOutOfRoad() const { return _roadChecker && _roadChecker->IsOutOfRoad(); }
+
+void Player::Reset() { _playerController->Reset(); }
+
+void Player::StartGame() { _playerController->StartGame(); }
+
+void Player::TestKill() {
+    OnOutOfRoad();
+    KillPlayer();
+}
+
+void Player::OnOutOfRoad() {
+    _playerController->MutableControllerState().isStarted = false;
+    _playerGroupManager->OutOfRoad(*this);
+    if (PlayerViewController* view = _playerViewController.Get()) view->OnOutOfRoad();
+}
+
+void Player::KillPlayer() {
+    OnOutOfRoad();
+    if (PlayerViewController* view = _playerViewController.Get()) view->OnKill();
+    _playerController->RemoveTapListner();
+    if (PlayerArrangement* arrangement = _playerArrangement.Get()) arrangement->OnKill();
+    _isKeeled = true;
+    GetScene().Destroy(GetGameObject(), 2.0f);
+}
+
+void Player::OnTriggerEntered(Collider& other) {
+    if (_isKeeled) return;
+    GameObject& touched = other.GetGameObject();
+    if (touched.CompareTag(MultiplierTag)) {
+        if (Transform* parent = touched.GetTransform().Parent())
+            if (auto* anim = parent->GetGameObject().GetComponent<MultiplierAnimController>()) anim->PlayFeedback();
+        _playerCreationManager->OnPlayerHitMultiplier(*this, touched.GetTransform());
+    } else if (touched.CompareTag(CollectiblePlayerTag)) {
+        other.SetEnabled(false);
+        GetScene().Destroy(touched);
+        _playerCreationManager->OnPlayerHitCollectiblePlayer(*this, touched.GetTransform());
+    } else if (touched.CompareTag(GroundTag)) {
+        OnOutOfRoad();
+        KillPlayer();
+    } else if (touched.CompareTag(ChangeDirectionTag)) {
+        _playerDirectionManager->OnChangeDirectionDetected(other);
+    } else if (touched.CompareTag(FinishTag)) {
+        _playerController->MutableControllerState().isStarted = false;
+        _playerController->StopPhysics();
+        MoveForwardInFinish();
+        _playerGroupManager->OnPlayerReachedFinish();
+    }
+}
+
+void Player::OnCollision(const Collision& collision) {
+    if (_isKeeled || !collision.gameObject) return;
+    if (collision.collider->GetGameObject().CompareTag(StaticObstacleTag)) {
+        KillPlayer();
+    } else if (collision.collider->GetGameObject().CompareTag(ObstacleTag)) {
+        Obstacle* obstacle = collision.rigidBody ? collision.rigidBody->GetComponent<Obstacle>() : nullptr;
+        if (!obstacle || obstacle->isUsed()) return;
+        obstacle->OnHit(GetTransform().Position());
+        KillPlayer();
+    }
+}
+
+void Player::MoveForwardInFinish() {
+    Transform& t = GetTransform();
+    const glm::vec3 ahead = _playerController->GetControllerState().driftDirection * 3.0f;
+    Tweens::BlendableMoveBy(t, ahead, 1.0f).OnComplete([&t] {
+        Tweens::BlendableMoveBy(t, glm::vec3(0.0f, 1.0f, 0.0f), 0.5f).SetLoops(-1, LoopType::Yoyo);
+    });
+}

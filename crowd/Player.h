@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+#include "platform/data/Reflection.h"
+
+class PlayerArrangement;
+class PlayerController;
+class PlayerCreationManager;
+class PlayerDirectionManager;
+class PlayerGroupManager;
+class PlayerViewController;
+class RoadChecker;
+
+// The runner's hub: reacts to everything it touches (gates, figures, markers, ground, finish, obstacles).
+class Player : public Component {
+    WR_COMPONENT(Player)
+
+    const std::string MultiplierTag = "Multiplier";
+    const std::string CollectiblePlayerTag = "CollectiblePlayer";
+    const std::string ChangeDirectionTag = "ChangeDirection";
+    const std::string GroundTag = "Ground";
+    const std::string FinishTag = "Finish";
+    const std::string ObstacleTag = "Obstacle";
+    const std::string StaticObstacleTag = "StaticObstacle";
+
+    bool IsOutOfRoad() const;
+    bool IsKilled() const { return _isKeeled; }
+    void Reset();
+    void StartGame();
+    void TestKill();
+
+    void OnCreated() override;
+    void OnDestroyed() override;
+    void OnTriggerEntered(Collider& other) override;
+    void OnCollision(const Collision& collision) override;
+
+private:
+    void OnOutOfRoad();
+    void KillPlayer();
+    void MoveForwardInFinish();
+
+    Ref<PlayerGroupManager> _playerGroupManager;
+    Ref<PlayerDirectionManager> _playerDirectionManager;
+    Ref<PlayerCreationManager> _playerCreationManager;
+    Ref<PlayerController> _playerController;
+    Ref<PlayerArrangement> _playerArrangement;
+    Ref<PlayerViewController> _playerViewController;
+    Ref<RoadChecker> _roadChecker;
+    bool _isKeeled = false;
+};

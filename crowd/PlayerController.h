@@ -1,0 +1,58 @@
+#pragma once
+#include "crowd/ControllerState.h"
+#include "platform/data/Reflection.h"
+#include "platform/tween/Tween.h"
+
+class JellyController;
+class PlayerDirectionManager;
+class RigidBody;
+
+// Moves one runner: pushes it forward at a capped speed every physics step and, on every accepted tap,
+// turns it by torque through the marker's angle while it slides, then counter-steers and settles.
+class PlayerController : public Component {
+    WR_COMPONENT(PlayerController)
+
+    void StartGame();
+    void StopMovement() { _controllerState.isStarted = false; }
+    void StopPhysics();
+    void Reset();
+    void OnKill() { RemoveTapListner(); }
+    void RemoveTapListner();
+
+    const ControllerState& GetControllerState() const { return _controllerState; }
+    ControllerState& MutableControllerState() { return _controllerState; }
+    void SetControllerState(const ControllerState& state) { _controllerState = state; }
+    PlayerMovementState GetMovementState() const;
+    void SetMovementState(const PlayerMovementState& state);
+    RigidBody* Body() const { return _body.Get(); }
+
+    void OnCreated() override;
+    void OnPhysicsStep() override;
+    void OnDestroyed() override;
+    void OnDrawDebug(DebugDraw& draw) override;
+
+private:
+    void OnTap();
+    void StartDrifting();
+    void RotateOnTap();
+    Routine Remove(Ref<GameObject> trail);
+    void HandleDrifting();
+    void AlignForwardWithDriftingDirection();
+    void ProcessDriftingTorque();
+    void ProcessMovingForwardAfterDrift();
+    void MoveForward();
+
+    Ref<RigidBody> _body;
+    Ref<GameObject> _centerOfMass;
+    Ref<GameObject> _view;
+    AfterDriftCorrectionSettings _correctionSettings;
+    glm::vec3 _initialPosition{0.0f};
+    float _maxSpeed = 10.0f;
+    float _accelerationFactor = 0.05f;
+    float _torqueFactor = 10.0f;
+    Ref<PlayerDirectionManager> _playerDirectionManager;
+    ControllerState _controllerState;
+    Prefab _driftTrail;
+    Ref<JellyController> _jellyController;
+    Tween _rotationalTween;
+};

@@ -1,0 +1,57 @@
+#include "crowd/PlayerCreationManager.h"
+
+#include "core/Maths.h"
+#include "core/Random.h"
+#include "crowd/Player.h"
+#include "crowd/PlayerController.h"
+#include "crowd/PlayerGroupManager.h"
+
+#include <algorithm>
+#include "crowd/PlayerMultiplicationInfo.h"
+
+WR_REGISTER_COMPONENT(PlayerCreationManager) {
+    type.Field("_playerTemplate", &PlayerCreationManager::_playerTemplate);
+}
+
+Player& PlayerCreationManager::CreatePlayer(const glm::vec3& position) {
+    GameObject& runner = GetScene().Instantiate(_playerTemplate);
+    runner.GetTransform().SetPosition(position);
+    return *runner.GetComponent<Player>();
+}
+
+namespace {
+// A runner that has left the crowd (off the road, falling) makes no new runners: its copy would stand
+// unstarted on the road for ever, and the level could then neither be won nor lost.
+bool CountsInCrowd(Player& player) {
+    const auto& crowd = PlayerGroupManager::Instance().CurrentPlayers();
+    return std::find(crowd.begin(), crowd.end(), &player) != crowd.end();
+}
+} // namespace
+
+void PlayerCreationManager::OnPlayerHitMultiplier(Player& player, Transform& multiplierTransform) {
+    if (!CountsInCrowd(player)) return;
+    auto* info = player.GetComponent<PlayerMultiplicationInfo>();
+    if (!info || !info->ShouldBeMultiplied()) return;
+    info->ResetPreviousMultiplicationTime();
+    SetupNewPlayer(player, CreatePlayer(CalculateNewPosition(multiplierTransform)));
+}
+
+void PlayerCreationManager::OnPlayerHitCollectiblePlayer(Player& player, Transform& collectiblePlayerTransform) {
+    if (!CountsInCrowd(player)) return;
+    Player& newPlayer = CreatePlayer(collectiblePlayerTransform.Position());
+    newPlayer.GetTransform().SetRotation(player.GetTransform().Rotation());
+    SetupNewPlayer(player, newPlayer);
+}
+
+glm::vec3 PlayerCreationManager::CalculateNewPosition(const Transform& gate) {
+    const glm::vec3 r = Random::OnUnitSphere();
+    const glm::vec3 offset = Maths::Normalize(glm::vec3(r.x, 0.0f, r.z));
+    return gate.Position() + gate.Forward() * 2.0f + offset;
+}
+
+void PlayerCreationManager::SetupNewPlayer(Player& player, Player& newPlayer) {
+    PlayerController& parent = *player.GetComponent<PlayerController>();
+    PlayerController& child = *newPlayer.GetComponent<PlayerController>();
+    child.SetControllerState(parent.GetControllerState());
+    child.SetMovementState(parent.GetMovementState());
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "platform/data/Reflection.h"
+#include "platform/scene/Singleton.h"
+
+class Player;
+
+// Makes runners from the runner template: one per runner passing a gate (with a cool-down) and one
+// in place of each stray figure picked up. A new runner copies its parent's movement.
+class PlayerCreationManager : public Singleton<PlayerCreationManager> {
+    WR_COMPONENT(PlayerCreationManager)
+
+    Player& CreatePlayer(const glm::vec3& position);
+    void OnPlayerHitMultiplier(Player& player, Transform& multiplierTransform);
+    void OnPlayerHitCollectiblePlayer(Player& player, Transform& collectiblePlayerTransform);
+
+private:
+    static glm::vec3 CalculateNewPosition(const Transform& multiplierTransform);
+    static void SetupNewPlayer(Player& player, Player& newPlayer);
+
+    Prefab _playerTemplate;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <vector>
+
+#include "core/Event.h"
+#include "platform/data/Reflection.h"
+#include "platform/scene/Singleton.h"
+
+class GameManager;
+class Player;
+
+// The crowd: the runners that still count, in order of creation. Starts the run, reports the first
+// finish and the loss of the last runner, and rebuilds the crowd as one runner for a new level.
+class PlayerGroupManager : public Singleton<PlayerGroupManager> {
+    WR_COMPONENT(PlayerGroupManager)
+
+    Event<> PlayersReachFinishEvent;
+    Event<> AllPlayersKilledEvent;
+
+    const std::vector<Player*>& CurrentPlayers() const { return _currentPlayers; }
+    void OnPlayerCreated(Player& player);
+    void OutOfRoad(Player& player);
+    void OnPlayerReachedFinish();
+    void Reset();
+    // A runner object is going away: it must not stay behind in the list as a dangling entry.
+    void OnPlayerDestroyed(Player& player) { std::erase(_currentPlayers, &player); }
+
+    void OnCreated() override;
+    void OnDestroyed() override;
+
+private:
+    void OnStartRunning();
+
+    Ref<GameManager> _gameManager;
+    std::vector<Player*> _currentPlayers;
+    bool _isAnyPlayerReachedFinish = false;
+};

@@ -1,0 +1,35 @@
+#include "flow/LevelCompleteDetector.h"
+
+#include "camera/PlayerCenterOnSplineProvider.h"
+#include "crowd/PlayerGroupManager.h"
+#include "flow/GameManager.h"
+#include "platform/scene/Scene.h"
+
+WR_REGISTER_COMPONENT(LevelCompleteDetector) {
+    type.Field("_gameManager", &LevelCompleteDetector::_gameManager)
+        .Button("TestFail", &LevelCompleteDetector::TestFail)
+        .Button("TestComplete", &LevelCompleteDetector::TestComplete)
+        .Button("TestProgress", &LevelCompleteDetector::TestProgress);
+}
+
+void LevelCompleteDetector::OnCreated() {
+    _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance();
+    _playerGroupManager = &PlayerGroupManager::Instance();
+    _playerGroupManager->AllPlayersKilledEvent.Subscribe(this, &LevelCompleteDetector::OnAllPlayersKilled);
+    _playerGroupManager->PlayersReachFinishEvent.Subscribe(this, &LevelCompleteDetector::OnLevelComplete);
+}
+
+void LevelCompleteDetector::OnFrame() {
+    if (GetTime().frameCount % 3 != 0) return; // frames 0, 3, 6, ...
+    if (!_gameManager || !_gameManager->IsGameStarted()) return;
+    LevelProgressUpdateEvent.Raise(_playerCenterOnSplineProvider->ProjectionPercentage());
+}
+
+void LevelCompleteDetector::OnLevelComplete() {
+    LevelCompletedEvent.Raise();
+    LevelProgressUpdateEvent.Raise(1.0f);
+}
+
+void LevelCompleteDetector::OnAllPlayersKilled() {
+    if (_gameManager && _gameManager->IsGameStarted()) LevelFailedEvent.Raise();
+}

@@ -1,0 +1,37 @@
+#include "flow/LevelDataProvider.h"
+
+#include "core/Random.h"
+
+WR_REGISTER_RECORD(LevelData) { record.Field("levelTemplate", &LevelData::levelTemplate); }
+WR_REGISTER_RECORD(ReorderableLevelData) { record.Field("items", &ReorderableLevelData::items); }
+
+WR_REGISTER_COMPONENT(LevelDataProvider) {
+    type.Field("_levelData", &LevelDataProvider::_levelData)
+        .Field("_fixedLevelIndex", &LevelDataProvider::_fixedLevelIndex)
+        .Check([](const LevelDataProvider& p) -> std::string {
+            if (p._levelData.Count() == 0) return "the level catalogue is empty";
+            for (int i = 0; i < p._levelData.Count(); ++i)
+                if (!p._levelData[i].levelTemplate) return "catalogue entry " + std::to_string(i) + " has no level template";
+            return "";
+        });
+}
+
+const LevelData& LevelDataProvider::GetLevelData(int index) {
+    const int count = _levelData.Count();
+    const int i = _fixedLevelIndex >= 0 ? _fixedLevelIndex : index;
+    if (i < count) {
+        _lastEntry = i;
+        return _levelData[i];
+    }
+    // Past the end: any entry but the first and the previous random pick. A catalogue of one entry
+    // has nothing else to offer, so it plays entry 0 every time.
+    if (count < 2) {
+        _lastEntry = 0;
+        return _levelData[0];
+    }
+    int r = Random::Range(1, count);
+    while (count > 2 && r == _previousRandomIndex) r = Random::Range(1, count);
+    _previousRandomIndex = r;
+    _lastEntry = r;
+    return _levelData[r];
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+
+#include "core/Event.h"
+#include "flow/LevelData.h"
+#include "platform/data/Reflection.h"
+
+class CameraMover;
+class FinishLine;
+class LevelCompleteDetector;
+class LevelDataProvider;
+class LevelLoader;
+class PlayerCenterOnSplineProvider;
+class PlayerDirectionManager;
+class PlayerGroupManager;
+class PlayersCenterProvider;
+class TutorialManager;
+
+// Keeps the level index (stored in the preferences), builds its level and resets the crowd, camera
+// and tracking for it, and passes the level's outcome on to the game flow.
+class LevelManager : public Component {
+    WR_COMPONENT(LevelManager)
+
+    static constexpr const char* CurrentLevelKey = "CurrentLevel";
+
+    Event<int32_t> LevelUpEvent;
+    Event<float> LevelProgressUpdateEvent;
+    Event<> LevelFailedEvent;
+
+    int CurrentLevelIndex() const { return _currentLevelIndex; }
+    int GetCurrentLevel() const { return _currentLevelIndex + 1; }
+    void LoadCurrentLevel() { LoadLevel(_currentLevelIndex); }
+    void LoadNextLevel();
+    void LoadLevel(int levelIndex);
+    // The catalogue entry built last (for reports and tools).
+    int CurrentCatalogueEntry() const;
+
+    void OnCreated() override;
+
+private:
+    void OnLevelCompleted();
+    void OnLevelProgressUpdate(float progress) { LevelProgressUpdateEvent.Raise(progress); }
+    void OnLevelFailed() { LevelFailedEvent.Raise(); }
+
+    Ref<LevelLoader> _levelLoader;
+    Ref<LevelDataProvider> _levelDataProvider;
+    Ref<LevelCompleteDetector> _levelCompleteDetector;
+    Ref<CameraMover> _cameraMover;
+    Ref<FinishLine> _finishLine;
+    Ref<PlayerCenterOnSplineProvider> _playerCenterOnSplineProvider;
+    Ref<PlayersCenterProvider> _playersCenterProvider;
+    Ref<PlayerGroupManager> _playerGroupManager;
+    Ref<PlayerDirectionManager> _playerDirectionManager;
+    Ref<TutorialManager> _tutorialManager;
+    LevelData _currentLevelData;
+    int _currentLevelIndex = 0;
+};

@@ -1,0 +1,64 @@
+#include "ui/TutorialManager.h"
+
+#include "input/AbstractInputController.h"
+#include "platform/scene/Scene.h"
+#include "ui/TutorialZone.h"
+
+WR_REGISTER_COMPONENT(TutorialManager) {
+    type.Field("_tutorialUI", &TutorialManager::_tutorialUI)
+        .Field("_mouseInputController", &TutorialManager::_mouseInputController)
+        .Field("_slowTimeScale", &TutorialManager::_slowTimeScale);
+}
+
+void TutorialManager::Init(Transform& levelTransform) {
+    std::vector<TutorialZone*> zones;
+    levelTransform.GetGameObject().GetComponentsInChildren(zones);
+    _tutorialZone.assign(zones.begin(), zones.end());
+    AbstractInputController* input = _mouseInputController.Get();
+    if (zones.empty()) {
+        if (input) input->IsInputEnabled = true;
+        return;
+    }
+    if (input) input->IsInputEnabled = false;
+    for (TutorialZone* zone : zones) {
+        zone->PlayerEnterZoneEvent.Subscribe(this, &TutorialManager::OnPlayerEnterZone);
+        zone->PlayerExitZoneEvent.Subscribe(this, &TutorialManager::OnPlayerExitZone);
+    }
+}
+
+void TutorialManager::Reset() {
+    for (const auto& ref : _tutorialZone)
+        if (TutorialZone* zone = ref.Get()) {
+            zone->PlayerEnterZoneEvent.Unsubscribe(this, &TutorialManager::OnPlayerEnterZone);
+            zone->PlayerExitZoneEvent.Unsubscribe(this, &TutorialManager::OnPlayerExitZone);
+        }
+}
+
+void TutorialManager::ShowTutorial() {
+    if (GameObject* ui = _tutorialUI.Get()) ui->SetActive(true);
+}
+
+void TutorialManager::HideTutorial() {
+    if (GameObject* ui = _tutorialUI.Get()) ui->SetActive(false);
+}
+
+void TutorialManager::OnPlayerEnterZone(TutorialZone* zone, Transform*) {
+    if (AbstractInputController* input = _mouseInputController.Get()) {
+        input->IsInputEnabled = true;
+        input->MouseTapEvent.Subscribe(this, &TutorialManager::OnMouseTap);
+    }
+    GetScene().GetTime().timeScale = _slowTimeScale;
+    if (zone->ShouldShowTutorial()) ShowTutorial();
+}
+
+void TutorialManager::OnMouseTap(glm::vec3) {
+    if (AbstractInputController* input = _mouseInputController.Get())
+        input->MouseTapEvent.Unsubscribe(this, &TutorialManager::OnMouseTap);
+    GetScene().GetTime().timeScale = 1.0f;
+    HideTutorial();
+}
+
+void TutorialManager::OnPlayerExitZone() {
+    GetScene().GetTime().timeScale = 1.0f;
+    HideTutorial();
+}
