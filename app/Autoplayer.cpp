@@ -16,12 +16,9 @@
 
 namespace {
 Button* FindButton(Scene& scene, const std::string& name) {
-    const std::string path = ButtonPath(name);
-    const size_t slash = path.find('/');
-    GameObject* root = scene.FindObject(path.substr(0, slash));
-    Transform* t = root ? root->GetTransform().Find(path.substr(slash + 1)) : nullptr;
-    if (!t || !t->GetGameObject().ActiveInHierarchy()) return nullptr;
-    Button* button = t->GetGameObject().GetComponent<Button>();
+    GameObject* object = FindButtonObject(scene, name);
+    if (!object || !object->ActiveInHierarchy()) return nullptr;
+    Button* button = object->GetComponent<Button>();
     return button && button->Interactable() ? button : nullptr;
 }
 } // namespace
