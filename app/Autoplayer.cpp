@@ -1,7 +1,6 @@
 #include "app/Autoplayer.h"
 
 #include "app/PlayScript.h"
-#include "camera/PlayersCenterProvider.h"
 #include "core/Maths.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerController.h"
@@ -37,7 +36,8 @@ void Autoplayer::Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touch
     // A press needs its touch to end on the button: leave a few frames between presses.
     if (frame - _lastPressFrame > 20) {
         bool pressed = Press(scene, "play", touches) || Press(scene, "tap-to-start", touches);
-        if (!pressed && _continue) pressed = Press(scene, "next", touches) || Press(scene, "restart", touches);
+        if (!pressed && _continue)
+            pressed = Press(scene, "next", touches) || Press(scene, "restart", touches);
         if (pressed) {
             _lastPressFrame = frame;
             return;
@@ -58,14 +58,24 @@ bool Autoplayer::WantsToSteer(Scene& scene) {
     const Level* level = scene.FindFirst<Level>();
     const SplinePath* road = level ? level->GetSplinePath() : nullptr;
     auto* group = scene.FindFirst<PlayerGroupManager>();
-    auto* centre = scene.FindFirst<PlayersCenterProvider>();
     auto* directions = scene.FindFirst<PlayerDirectionManager>();
-    if (!road || !group || !centre || group->CurrentPlayers().empty()) return false;
+    if (!road || !group || group->CurrentPlayers().empty()) return false;
 
-    const glm::vec3 heading = group->CurrentPlayers().front()->GetComponent<PlayerController>()->GetControllerState().driftDirection;
+    const glm::vec3 heading = group->CurrentPlayers()
+                                  .front()
+                                  ->GetComponent<PlayerController>()
+                                  ->GetControllerState()
+                                  .driftDirection;
     const float length = road->CalculateLength();
     if (length <= 0.0f) return false;
-    const PathSample here = road->Project(centre->GetCenterOfPlayers());
+    // The crowd's own average, flattened: asking the crowd centre here, before the frame's physics, would
+    // compute it early and so change the run that a replay of the recorded taps must reproduce.
+    glm::vec3 average(0.0f);
+    for (const Player* p : group->CurrentPlayers())
+        average += p->GetTransform().Position();
+    average /= static_cast<float>(group->CurrentPlayers().size());
+    average.y = 0.0f;
+    const PathSample here = road->Project(average);
     // The drift slides the crowd on along its old heading; a gentle turn turns slowly and slides longer.
     const ChangeDirectionData& turnData = directions->GetChangeDirectionData();
     const float lead = _leadDistance + 5.0f * (1.0f - std::min(turnData.angle, 90.0f) / 90.0f);
@@ -73,6 +83,7 @@ bool Autoplayer::WantsToSteer(Scene& scene) {
     const glm::vec3 roadHeading = Maths::Normalize(glm::vec3(ahead.forward.x, 0.0f, ahead.forward.z));
     const ChangeDirectionData& turn = turnData;
     const float side = turn.isLeft ? -1.0f : 1.0f;
-    const float turned = Maths::SignedAngle(glm::vec3(heading.x, 0.0f, heading.z), roadHeading, Maths::Up) * side;
+    const float turned =
+        Maths::SignedAngle(glm::vec3(heading.x, 0.0f, heading.z), roadHeading, Maths::Up) * side;
     return turned >= turn.angle * 0.5f || here.percent >= 1.0;
 }

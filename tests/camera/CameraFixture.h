@@ -48,7 +48,8 @@ protected:
         return path;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene->RunFixedFrame();
+        for (int i = 0; i < n; ++i)
+            scene->RunFixedFrame();
     }
 
     std::unique_ptr<Scene> scene;

@@ -35,8 +35,8 @@ TEST_F(CameraRail, HeadingsAreClampedIntoTheDiagonalSector) {
         float cameraHeading;
     };
     const Case cases[] = {
-        {0, 30},   {90, 60},  {60, 60},    {100, 60},   {180, 60},   {209.5f, 60}, {210.5f, 30},
-        {270, 30}, {350, 30}, {29.5f, 30}, {30, 30},    {31, 31},    {45, 45},     {59, 59},
+        {0, 30},   {90, 60},  {60, 60},    {100, 60}, {180, 60}, {209.5f, 60}, {210.5f, 30},
+        {270, 30}, {350, 30}, {29.5f, 30}, {30, 30},  {31, 31},  {45, 45},     {59, 59},
     };
     for (const Case& c : cases) {
         const glm::vec3 clamped = mover->ClampForward(HeadingDirection(c.roadHeading));

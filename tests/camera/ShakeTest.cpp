@@ -35,7 +35,8 @@ TEST_F(Shake, TraumaDecaysAtTheRecoverySpeedAndTheRestPoseIsTheParentsOrigin) {
     const float dt = scene.GetTime().deltaTime;
     EXPECT_NEAR(shaker.trauma, 1.0f - 1.5f * dt, 1e-5f);
     // Trauma 1 is gone after 1/1.5 s, and never goes below 0.
-    for (int i = 0; i < 45; ++i) scene.RunFixedFrame();
+    for (int i = 0; i < 45; ++i)
+        scene.RunFixedFrame();
     EXPECT_FLOAT_EQ(shaker.trauma, 0.0f);
     scene.RunFixedFrame();
     EXPECT_EQ(shaker.GetTransform().LocalPosition(), glm::vec3(0.0f));
@@ -55,7 +56,8 @@ TEST_F(Shake, HalfTraumaShakesByAQuarter) {
         }
         // Within +-0.5 degrees per axis.
         const glm::vec3 euler = glm::degrees(glm::eulerAngles(shaker.GetTransform().LocalRotation()));
-        for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::fabs(euler[axis]), 0.5f + 0.02f) << "frame " << i;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_LE(std::fabs(euler[axis]), 0.5f + 0.02f) << "frame " << i;
         moved |= glm::length(p) > 0.01f;
     }
     EXPECT_TRUE(moved);

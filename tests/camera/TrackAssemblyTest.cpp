@@ -16,7 +16,8 @@ std::string Points(std::initializer_list<glm::vec3> points) {
     std::string s = "[";
     for (const glm::vec3& p : points) {
         if (s.size() > 1) s += ", ";
-        s += "{ \"position\": [" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "] }";
+        s += "{ \"position\": [" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+             std::to_string(p.z) + "] }";
     }
     return s + "]";
 }
@@ -25,8 +26,8 @@ Transform* Container(GameObject& owner) {
     int found = 0;
     Transform* container = nullptr;
     for (size_t i = 0; i < owner.GetTransform().ChildCount(); ++i)
-        if (Transform* c = owner.GetTransform().GetChild(i); c->GetGameObject().Name() == "Container" &&
-                                                             !c->GetGameObject().IsDestroying()) {
+        if (Transform* c = owner.GetTransform().GetChild(i);
+            c->GetGameObject().Name() == "Container" && !c->GetGameObject().IsDestroying()) {
             ++found;
             container = c;
         }
@@ -43,14 +44,17 @@ TEST(TrackAssembly, PiecesOfFourAndFivePointsJoinIntoEightInWorldSpace) {
         "components": [ { "type": "CombineSplines", "_splinePaths": ["Road/A", "Road/B"] } ],
         "children": [
           { "name": "A", "transform": { "position": [0, 0, 5] }, "components": [ { "type": "SplinePath", "_controlPoints": )" +
-                               Points({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}) + R"( } ] },
+                           Points({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 0, 30}}) + R"( } ] },
           { "name": "B", "components": [ { "type": "SplinePath", "_controlPoints": )" +
-                               Points({{1, 0, 30}, {5, 0, 40}, {10, 0, 50}, {15, 0, 60}, {20, 0, 70}}) + R"( } ] } ] } ])");
+                           Points({{1, 0, 30}, {5, 0, 40}, {10, 0, 50}, {15, 0, 60}, {20, 0, 70}}) +
+                           R"( } ] } ] } ])");
     scene.RunFixedFrame();
     GameObject& road = *scene.FindObject("Road");
     auto& combine = *road.GetComponent<CombineSplines>();
-    const std::vector<ControlPoint> a = road.GetTransform().Find("A")->GetGameObject().GetComponent<SplinePath>()->GetPoints();
-    const std::vector<ControlPoint> b = road.GetTransform().Find("B")->GetGameObject().GetComponent<SplinePath>()->GetPoints();
+    const std::vector<ControlPoint> a =
+        road.GetTransform().Find("A")->GetGameObject().GetComponent<SplinePath>()->GetPoints();
+    const std::vector<ControlPoint> b =
+        road.GetTransform().Find("B")->GetGameObject().GetComponent<SplinePath>()->GetPoints();
     ASSERT_EQ(road.GetComponent<SplinePath>(), nullptr);
 
     combine.Combine();
@@ -59,8 +63,10 @@ TEST(TrackAssembly, PiecesOfFourAndFivePointsJoinIntoEightInWorldSpace) {
     EXPECT_EQ(joined, road.GetComponent<SplinePath>()); // added to the road's own object
     const std::vector<ControlPoint> points = joined->GetPoints();
     ASSERT_EQ(points.size(), 8u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_LT(glm::distance(points[i].position, a[i].position), 1e-4f) << i;
-    for (size_t i = 0; i < 5; ++i) EXPECT_LT(glm::distance(points[3 + i].position, b[i].position), 1e-4f) << i;
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_LT(glm::distance(points[i].position, a[i].position), 1e-4f) << i;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_LT(glm::distance(points[3 + i].position, b[i].position), 1e-4f) << i;
 
     // Joining again reuses the same spline and gives the same road.
     combine.Combine();
@@ -71,7 +77,8 @@ TEST(TrackAssembly, PiecesOfFourAndFivePointsJoinIntoEightInWorldSpace) {
 // A straight line 100 long along world forward and a positioner on it with the given fields.
 GameObject& Positioner(Scene& scene, const std::string& fields) {
     LoadObjects(scene, R"([ { "name": "Line", "components": [ { "type": "SplinePath", "_isLinear": true,
-        "_controlPoints": )" + Points({{0, 0, 0}, {0, 0, 100}}) +
+        "_controlPoints": )" +
+                           Points({{0, 0, 0}, {0, 0, 100}}) +
                            R"( } ] },
       { "name": "Scatter", "components": [ { "type": "ObjectPositionerOnSopline", "_splinePath": "Line", )" +
                            fields + " } ] } ]");
@@ -82,7 +89,8 @@ GameObject& Positioner(Scene& scene, const std::string& fields) {
 TEST(Planting, FourObjectsFromPointTwoToPointSixStandAtEvenPercents) {
     Random::Seed(7);
     Scene scene;
-    GameObject& scatter = Positioner(scene, R"("_objectCount": 4, "_plantingRange": [0.2, 0.6], "_wideProbability": 0,
+    GameObject& scatter =
+        Positioner(scene, R"("_objectCount": 4, "_plantingRange": [0.2, 0.6], "_wideProbability": 0,
         "_objects": ["prefabs/rock.json", "prefabs/tree.json"], "_wideObjects": ["prefabs/arch.json"])");
     auto& positioner = *scatter.GetComponent<ObjectPositionerOnSopline>();
     positioner.Create();
@@ -106,20 +114,23 @@ TEST(Planting, FourObjectsFromPointTwoToPointSixStandAtEvenPercents) {
 
 TEST(Planting, WideObjectsStandExactlyOnTheSplineWithNoOffset) {
     Scene scene;
-    GameObject& scatter = Positioner(scene, R"("_objectCount": 3, "_plantingRange": [0, 0.9], "_wideProbability": 1,
+    GameObject& scatter =
+        Positioner(scene, R"("_objectCount": 3, "_plantingRange": [0, 0.9], "_wideProbability": 1,
         "_minOffset": [5, 0, 0], "_maxOffset": [9, 0, 0], "_wideObjects": ["prefabs/arch.json"])");
     scatter.GetComponent<ObjectPositionerOnSopline>()->Create();
     Transform* container = Container(scatter);
     ASSERT_NE(container, nullptr);
     ASSERT_EQ(container->ChildCount(), 3u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(container->GetChild(i)->Position().x, 0.0f, 1e-4f);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(container->GetChild(i)->Position().x, 0.0f, 1e-4f);
 }
 
 TEST(Planting, EmptyTemplateListsOrNoCountPlaceNothing) {
-    for (const std::string fields : {R"("_objectCount": 5, "_plantingRange": [0, 1], "_wideProbability": 0)",
-                                     R"("_objectCount": 5, "_plantingRange": [0, 1], "_wideProbability": 1,
+    for (const std::string fields :
+         {R"("_objectCount": 5, "_plantingRange": [0, 1], "_wideProbability": 0)",
+          R"("_objectCount": 5, "_plantingRange": [0, 1], "_wideProbability": 1,
                                         "_objects": ["prefabs/rock.json"])",
-                                     R"("_objectCount": 0, "_plantingRange": [0, 1], "_objects": ["prefabs/rock.json"])"}) {
+          R"("_objectCount": 0, "_plantingRange": [0, 1], "_objects": ["prefabs/rock.json"])"}) {
         Scene scene;
         GameObject& scatter = Positioner(scene, fields);
         scatter.GetComponent<ObjectPositionerOnSopline>()->Create();
@@ -131,9 +142,12 @@ TEST(Planting, EmptyTemplateListsOrNoCountPlaceNothing) {
 
 TEST(TrackRotator, TurnsAgainstTheEnginesPositiveDirectionScaledBySpeedFactor) {
     Scene scene;
-    LoadObjects(scene, R"([ { "name": "Still", "components": [ { "type": "Rotator", "_rotationAnglePerSecond": 90 } ] },
+    LoadObjects(
+        scene,
+        R"([ { "name": "Still", "components": [ { "type": "Rotator", "_rotationAnglePerSecond": 90 } ] },
         { "name": "Spin", "components": [ { "type": "Rotator", "_rotationAnglePerSecond": 90, "speedFactor": 0.5 } ] } ])");
-    for (int i = 0; i < 61; ++i) scene.RunFixedFrame();
+    for (int i = 0; i < 61; ++i)
+        scene.RunFixedFrame();
     const float elapsed = static_cast<float>(scene.GetTime().time);
     EXPECT_NEAR(scene.FindObject("Still")->GetTransform().Forward().x, 0.0f, 1e-6f);
     // -45 degrees a second about up: forward turns towards -x (anticlockwise seen from above).

@@ -45,7 +45,8 @@ private:
 
 // A fresh, empty preference store in a folder of its own.
 inline void FreshPreferences(const std::string& name) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("wr_prefs_" + name + "_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::path(::testing::TempDir()) / ("wr_prefs_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     PreferenceStore::Get().Open(dir);
@@ -77,17 +78,21 @@ protected:
     void Record() {
         auto note = [this](std::string what) { events.push_back({std::move(what), scene->GetTime().time}); };
         game->StartRunningEvent.Subscribe(Delegate<>::Lambda([note] { note("StartRunning"); }));
-        game->LevelStartEvent.Subscribe(Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelStart " + std::to_string(i)); }));
-        game->LevelFailEvent.Subscribe(Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelFail " + std::to_string(i)); }));
+        game->LevelStartEvent.Subscribe(
+            Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelStart " + std::to_string(i)); }));
+        game->LevelFailEvent.Subscribe(
+            Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelFail " + std::to_string(i)); }));
         game->LevelRestartEvent.Subscribe(
             Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelRestart " + std::to_string(i)); }));
         game->LevelCompletedEvent.Subscribe(
             Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelCompleted " + std::to_string(i)); }));
-        levels->LevelUpEvent.Subscribe(Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelUp " + std::to_string(i)); }));
+        levels->LevelUpEvent.Subscribe(
+            Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelUp " + std::to_string(i)); }));
     }
     std::vector<std::string> Seen() const {
         std::vector<std::string> names;
-        for (const auto& e : events) names.push_back(e.name);
+        for (const auto& e : events)
+            names.push_back(e.name);
         return names;
     }
     double TimeOf(const std::string& name) const {
@@ -111,11 +116,13 @@ protected:
         scene->RunFixedFrame();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene->RunFixedFrame();
+        for (int i = 0; i < n; ++i)
+            scene->RunFixedFrame();
     }
     void Seconds(double s) {
         const double end = scene->GetTime().time + s;
-        while (scene->GetTime().time + 1e-9 < end) scene->RunFixedFrame();
+        while (scene->GetTime().time + 1e-9 < end)
+            scene->RunFixedFrame();
     }
     // Runs until `name` has been recorded, at most `frames` frames.
     bool RunUntil(const std::string& name, int frames = 900) {

@@ -116,5 +116,6 @@ TEST_F(GameFlow, ProgressComesEveryThirdFrameOnlyWhileStarted) {
     Frames(60);
     ASSERT_GE(frames.size(), 19u);
     ASSERT_LE(frames.size(), 22u);
-    for (int64_t f : frames) EXPECT_EQ(f % 3, 0) << f;
+    for (int64_t f : frames)
+        EXPECT_EQ(f % 3, 0) << f;
 }

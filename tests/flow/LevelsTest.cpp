@@ -16,7 +16,8 @@ using Levels = FlowFixture;
 namespace {
 // Objects loaded with the game's layers and tags, which the level templates use.
 void LoadWithLayers(Scene& scene, const std::string& objectsJson) {
-    const auto file = std::filesystem::path(::testing::TempDir()) / ("wr_catalogue_" + std::to_string(::getpid()) + ".json");
+    const auto file = std::filesystem::path(::testing::TempDir()) /
+                      ("wr_catalogue_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({ "settings": { "layers": ["Default", "Road", "UI", "PlayerArea"],
         "tags": ["Untagged", "Player", "PlayerArea", "Multiplier", "CollectiblePlayer", "Obstacle", "StaticObstacle",
                  "ChangeDirection", "Ground", "Finish"] }, "objects": )"
@@ -30,9 +31,10 @@ LevelDataProvider& Catalogue(Scene& scene, int entries, const std::string& field
     const char* files[] = {"test-levels/straight.json", "test-levels/taught.json", "test-levels/corner.json",
                            "test-levels/straight.json", "test-levels/corner.json"};
     std::string items;
-    for (int i = 0; i < entries; ++i) items += std::string(i ? ", " : "") + "{ \"levelTemplate\": \"" + files[i] + "\" }";
-    LoadWithLayers(scene, R"([ { "name": "Catalogue", "components": [ { "type": "LevelDataProvider", )" + fields +
-                           R"( "_levelData": { "items": [ )" + items + " ] } } ] } ]");
+    for (int i = 0; i < entries; ++i)
+        items += std::string(i ? ", " : "") + "{ \"levelTemplate\": \"" + files[i] + "\" }";
+    LoadWithLayers(scene, R"([ { "name": "Catalogue", "components": [ { "type": "LevelDataProvider", )" +
+                              fields + R"( "_levelData": { "items": [ )" + items + " ] } } ] } ]");
     return *scene.FindObject("Catalogue")->GetComponent<LevelDataProvider>();
 }
 } // namespace
@@ -107,8 +109,10 @@ TEST(Catalogue, EmptyCatalogueOrEntryWithoutTemplateIsALoadError) {
     for (const auto& c : cases) {
         Scene scene;
         try {
-            LoadWithLayers(scene, std::string(R"([ { "name": "Catalogue", "components": [ { "type": "LevelDataProvider",
-                "_levelData": { "items": )") + c.items + " } } ] } ]");
+            LoadWithLayers(
+                scene, std::string(R"([ { "name": "Catalogue", "components": [ { "type": "LevelDataProvider",
+                "_levelData": { "items": )") +
+                           c.items + " } } ] } ]");
             ADD_FAILURE() << "loaded " << c.items;
         } catch (const LoadError& e) {
             const std::string what = e.what();
@@ -169,7 +173,8 @@ TEST_F(Levels, ALoadReplacesTheLevelAtTheEndOfTheFrameAndResetsTheCrowd) {
     EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey, -1), -1); // not stored
     EXPECT_EQ(container.GetTransform().ChildCount(), 2u); // the old one goes at the end of the frame
     ASSERT_EQ(group->CurrentPlayers().size(), 1u);
-    EXPECT_LT(glm::length(group->CurrentPlayers().front()->GetTransform().Position() - glm::vec3(0, 0.5f, 0)), 0.01f);
+    EXPECT_LT(glm::length(group->CurrentPlayers().front()->GetTransform().Position() - glm::vec3(0, 0.5f, 0)),
+              0.01f);
     scene->RunFixedFrame();
     ASSERT_EQ(container.GetTransform().ChildCount(), 1u);
     EXPECT_EQ(container.GetTransform().GetChild(0)->GetGameObject().Name(), "Taught");
@@ -196,5 +201,4 @@ TEST_F(Levels, FollowerStandsStillUntilStartedAndSnapsWhenFarFromItsTarget) {
     scene->RunFixedFrame();
     const glm::vec3 centre = scene->FindFirst<PlayersCenterProvider>()->GetCenterOfPlayers();
     EXPECT_LT(glm::distance(follower.Position(), glm::vec3(centre.x + 1, 10, centre.z - 2)), 1e-3f);
-
 }

@@ -6,11 +6,17 @@
 namespace {
 class Tutorial : public FlowFixture {
 protected:
-    MouseInputController& Touch() { return *scene->FindObject("Input")->GetComponent<MouseInputController>(); }
+    MouseInputController& Touch() {
+        return *scene->FindObject("Input")->GetComponent<MouseInputController>();
+    }
     float TimeScale() { return scene->GetTime().timeScale; }
     bool HintShown() { return Shown("HudPanel/TutorialHint"); }
     Collider& ZoneCollider() {
-        return *scene->FindObject("Levels")->GetTransform().Find("Taught/Zone")->GetGameObject().GetComponent<Collider>();
+        return *scene->FindObject("Levels")
+                    ->GetTransform()
+                    .Find("Taught/Zone")
+                    ->GetGameObject()
+                    .GetComponent<Collider>();
     }
     // Plays the taught level until its first runner is in the zone.
     void PlayIntoTheZone() {
@@ -50,7 +56,8 @@ TEST_F(Tutorial, TheFirstTapRestoresSpeedAndHidesTheHint) {
 
 TEST_F(Tutorial, TheFirstRunnerOutClosesTheZone) {
     PlayIntoTheZone();
-    for (int i = 0; i < 600 && TimeScale() != 1.0f; ++i) scene->RunFixedFrame();
+    for (int i = 0; i < 600 && TimeScale() != 1.0f; ++i)
+        scene->RunFixedFrame();
     EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
     EXPECT_FALSE(HintShown());
     EXPECT_FALSE(ZoneCollider().Enabled());
