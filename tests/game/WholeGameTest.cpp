@@ -83,7 +83,7 @@ struct WholeGame : ::testing::Test {
 
 // Play pressed at frame 10; the one tap that matters lands while the crowd waits in the tutorial zone
 // before the first corner.
-constexpr const char* WinningScript = "play@10\n372\n";
+constexpr const char* WinningScript = "play@10\n362\n";
 
 TEST_F(WholeGame, ScriptedTapsWinLevelZeroAndTheNextStartReadsTheStoredIndex) {
     std::ofstream(dir / "taps.txt") << WinningScript;
