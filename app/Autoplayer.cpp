@@ -1,7 +1,6 @@
 #include "app/Autoplayer.h"
 
 #include "app/PlayScript.h"
-#include "camera/PlayersCenterProvider.h"
 #include "core/Maths.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerController.h"
@@ -55,16 +54,20 @@ bool Autoplayer::WantsToSteer(Scene& scene) {
     const Level* level = scene.FindFirst<Level>();
     const SplinePath* road = level ? level->GetSplinePath() : nullptr;
     auto* group = scene.FindFirst<PlayerGroupManager>();
-    auto* centreProvider = scene.FindFirst<PlayersCenterProvider>();
     auto* directions = scene.FindFirst<PlayerDirectionManager>();
-    if (!road || !group || !centreProvider || group->CurrentPlayers().empty()) return false;
+    if (!road || !group || group->CurrentPlayers().empty()) return false;
     const float length = road->CalculateLength();
     if (length <= 0.0f) return false;
 
     auto flat = [](const glm::vec3& v) { return Maths::Normalize(glm::vec3(v.x, 0.0f, v.z)); };
     const glm::vec3 heading =
         flat(group->CurrentPlayers().front()->GetComponent<PlayerController>()->GetControllerState().driftDirection);
-    const glm::vec3 centre = centreProvider->GetCenterOfPlayers();
+    // The crowd's own average, flattened: asking the crowd centre here, before the frame's physics, would
+    // compute it early and so change the run that a replay of the recorded taps must reproduce.
+    glm::vec3 centre(0.0f);
+    for (const Player* p : group->CurrentPlayers()) centre += p->GetTransform().Position();
+    centre /= static_cast<float>(group->CurrentPlayers().size());
+    centre.y = 0.0f;
     const ChangeDirectionData& turn = directions->GetChangeDirectionData();
     const float side = turn.isLeft ? -1.0f : 1.0f;
 
