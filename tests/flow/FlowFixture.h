@@ -27,6 +27,7 @@ public:
         namespace fs = std::filesystem;
         _root = fs::path(::testing::TempDir()) / ("wr_assets_" + std::to_string(::getpid()));
         if (!fs::exists(_root / "test-levels")) {
+            _created = true;
             fs::create_directories(_root);
             for (const auto& entry : fs::directory_iterator(_previous))
                 if (!fs::exists(_root / entry.path().filename()))
@@ -35,12 +36,17 @@ public:
         }
         Assets::SetRoot(_root);
     }
-    ~TestAssets() { Assets::SetRoot(_previous); }
+    ~TestAssets() {
+        Assets::SetRoot(_previous);
+        std::error_code ec;
+        if (_created) std::filesystem::remove_all(_root, ec); // links only: the assets stay
+    }
     TestAssets(const TestAssets&) = delete;
     TestAssets& operator=(const TestAssets&) = delete;
 
 private:
     std::filesystem::path _previous, _root;
+    bool _created = false;
 };
 
 // A fresh, empty preference store in a folder of its own.
