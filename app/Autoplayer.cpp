@@ -1,7 +1,6 @@
 #include "app/Autoplayer.h"
 
 #include "app/PlayScript.h"
-#include "camera/PlayersCenterProvider.h"
 #include "core/Maths.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerController.h"
@@ -16,12 +15,9 @@
 
 namespace {
 Button* FindButton(Scene& scene, const std::string& name) {
-    const std::string path = ButtonPath(name);
-    const size_t slash = path.find('/');
-    GameObject* root = scene.FindObject(path.substr(0, slash));
-    Transform* t = root ? root->GetTransform().Find(path.substr(slash + 1)) : nullptr;
-    if (!t || !t->GetGameObject().ActiveInHierarchy()) return nullptr;
-    Button* button = t->GetGameObject().GetComponent<Button>();
+    GameObject* object = FindButtonObject(scene, name);
+    if (!object || !object->ActiveInHierarchy()) return nullptr;
+    Button* button = object->GetComponent<Button>();
     return button && button->Interactable() ? button : nullptr;
 }
 } // namespace
@@ -58,21 +54,37 @@ bool Autoplayer::WantsToSteer(Scene& scene) {
     const Level* level = scene.FindFirst<Level>();
     const SplinePath* road = level ? level->GetSplinePath() : nullptr;
     auto* group = scene.FindFirst<PlayerGroupManager>();
-    auto* centre = scene.FindFirst<PlayersCenterProvider>();
     auto* directions = scene.FindFirst<PlayerDirectionManager>();
-    if (!road || !group || !centre || group->CurrentPlayers().empty()) return false;
-
-    const glm::vec3 heading = group->CurrentPlayers().front()->GetComponent<PlayerController>()->GetControllerState().driftDirection;
+    if (!road || !group || group->CurrentPlayers().empty()) return false;
     const float length = road->CalculateLength();
     if (length <= 0.0f) return false;
-    const PathSample here = road->Project(centre->GetCenterOfPlayers());
-    // The drift slides the crowd on along its old heading; a gentle turn turns slowly and slides longer.
-    const ChangeDirectionData& turnData = directions->GetChangeDirectionData();
-    const float lead = _leadDistance + 5.0f * (1.0f - std::min(turnData.angle, 90.0f) / 90.0f);
-    const PathSample ahead = road->Evaluate(std::min(1.0, here.percent + lead / length));
-    const glm::vec3 roadHeading = Maths::Normalize(glm::vec3(ahead.forward.x, 0.0f, ahead.forward.z));
-    const ChangeDirectionData& turn = turnData;
+
+    auto flat = [](const glm::vec3& v) { return Maths::Normalize(glm::vec3(v.x, 0.0f, v.z)); };
+    const glm::vec3 heading =
+        flat(group->CurrentPlayers().front()->GetComponent<PlayerController>()->GetControllerState().driftDirection);
+    // The crowd's own average, flattened: asking the crowd centre here, before the frame's physics, would
+    // compute it early and so change the run that a replay of the recorded taps must reproduce.
+    glm::vec3 centre(0.0f);
+    for (const Player* p : group->CurrentPlayers()) centre += p->GetTransform().Position();
+    centre /= static_cast<float>(group->CurrentPlayers().size());
+    centre.y = 0.0f;
+    const ChangeDirectionData& turn = directions->GetChangeDirectionData();
     const float side = turn.isLeft ? -1.0f : 1.0f;
-    const float turned = Maths::SignedAngle(glm::vec3(heading.x, 0.0f, heading.z), roadHeading, Maths::Up) * side;
-    return turned >= turn.angle * 0.5f || here.percent >= 1.0;
+
+    // Look along the road for where it turns the marker's way, then at the stretch after the turn.
+    const double here = road->Project(centre).percent;
+    for (float ahead = 0.0f; ahead <= _lookAhead; ahead += 1.0f) {
+        const PathSample s = road->Evaluate(std::min(1.0, here + ahead / length));
+        const float turned = Maths::SignedAngle(heading, flat(s.forward), Maths::Up) * side;
+        if (turned < turn.angle * 0.5f) continue;
+        const PathSample next = road->Evaluate(std::min(1.0, here + (ahead + _stretchProbe) / length));
+        const glm::vec3 along = flat(next.forward);
+        const glm::vec3 offset = centre - next.position;
+        // How far the crowd still is from the next stretch's centre line.
+        const float distance = std::fabs(along.x * offset.z - along.z * offset.x);
+        // The drift slides the crowd on while it turns; gentle turns turn slower and slide longer.
+        const float slide = _slideDistance - 1.8f * (1.0f - std::min(turn.angle, 90.0f) / 90.0f);
+        return distance <= slide;
+    }
+    return here >= 1.0;
 }

@@ -24,5 +24,7 @@ private:
     bool _continue;
     int64_t _lastPressFrame = -1000;
     bool _tappedThisMarker = false;
-    float _leadDistance = 9.0f;
+    float _lookAhead = 40.0f;    // how far down the road the player looks for the turn
+    float _stretchProbe = 8.0f;  // how far past the turn the next stretch is read
+    float _slideDistance = 9.0f; // how far a 90-degree drift carries the crowd toward the next stretch
 };

@@ -10,11 +10,8 @@ constexpr int SyntheticFinger = 100;
 }
 
 glm::vec2 GameInput::ButtonCentre(const std::string& name) const {
-    const std::string path = ButtonPath(name);
-    const size_t slash = path.find('/');
-    GameObject* root = _scene.FindObject(path.substr(0, slash));
-    Transform* t = root ? root->GetTransform().Find(path.substr(slash + 1)) : nullptr;
-    const auto* rect = t ? t->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    GameObject* object = FindButtonObject(_scene, name);
+    const auto* rect = object ? object->GetComponent<RectTransform>() : nullptr;
     // A button that is not there is pressed where it would be: the press then touches nothing.
     return rect ? rect->ScreenRect().Center() : glm::vec2(-1.0f);
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/scene/Scene.h"
+
 namespace {
 const std::map<std::string, std::string>& Buttons() {
     static const std::map<std::string, std::string> buttons{
@@ -73,6 +75,15 @@ bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& 
 std::string ButtonPath(const std::string& name) {
     auto it = Buttons().find(name);
     return it == Buttons().end() ? "" : it->second;
+}
+
+GameObject* FindButtonObject(Scene& scene, const std::string& name) {
+    const std::string path = ButtonPath(name);
+    const size_t slash = path.find('/');
+    if (slash == std::string::npos) return nullptr;
+    GameObject* root = scene.FindObject(path.substr(0, slash));
+    Transform* t = root ? root->GetTransform().Find(path.substr(slash + 1)) : nullptr;
+    return t ? &t->GetGameObject() : nullptr;
 }
 
 std::string ButtonName(const std::string& path) {

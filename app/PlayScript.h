@@ -22,5 +22,9 @@ bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& 
 // The scene path of a named screen button, or "" for an unknown name; and the name of a path.
 std::string ButtonPath(const std::string& name);
 std::string ButtonName(const std::string& path);
+class GameObject;
+class Scene;
+// The scene object of a named screen button, or null.
+GameObject* FindButtonObject(Scene& scene, const std::string& name);
 // Writes one entry per line; false when the file cannot be written.
 bool WriteTapsFile(const std::string& file, const std::vector<std::string>& entries);

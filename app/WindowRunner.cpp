@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/PlaySession.h"
-#include "platform/app/DataDir.h"
+#include "platform/capture/FrameCapture.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/PngFile.h"
@@ -114,10 +114,10 @@ int RunWindowed(const RunOptions& options) {
         // A screenshot run is reproducible: one fixed step per frame, as headless runs.
         scene.RunFrame(shooting ? time.fixedDeltaTime : real);
 
+        // The frame just drawn is still in the back buffer: the capture reads it before the swap.
         if (screenshotKey)
-            SaveFrame(renderer, DataDir::Get() / "ScreenShots" /
-                                    ("f12-" + std::to_string(time.frameCount) + "_" + std::to_string(w) +
-                                     "x" + std::to_string(h) + ".png"));
+            scene.Service<FrameCapture>().Capture("ScreenShots/f12-" + std::to_string(time.frameCount) + "_" +
+                                                  std::to_string(w) + "x" + std::to_string(h) + ".png");
         if (session.ShouldStop(scene)) {
             if (shooting && !SaveFrame(renderer, options.screenshot)) status = 1;
             if (shooting) {

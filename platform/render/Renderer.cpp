@@ -5,10 +5,12 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <spdlog/spdlog.h>
 
+#include "platform/debug/DebugDraw.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/gl/MeshPass.h"
 #include "platform/render/gl/ParticlePass.h"
 #include "platform/render/gl/QuadBatch.h"
@@ -76,12 +78,21 @@ struct Renderer::Gpu {
     }
 };
 
-Renderer::Renderer(Scene& scene) : SceneService(scene) {}
+// The debug shapes and the frame capture come first, so they are recorded before this draws them and
+// outlive it as the scene ends.
+Renderer::Renderer(Scene& scene) : SceneService(scene), _debug(scene.Service<DebugDraw>()) {
+    scene.Service<FrameCapture>().SetWriter(this);
+}
 Renderer::~Renderer() = default;
 
 void Renderer::SetViewport(int width, int height) {
     _width = std::max(1, width);
     _height = std::max(1, height);
+}
+
+void Renderer::SetOverlayVisible(bool visible) {
+    _overlay = visible;
+    _debug.SetOverlay(visible);
 }
 
 void Renderer::SetFrameTiming(float framesPerSecond, float frameMilliseconds) {
@@ -181,11 +192,11 @@ void Renderer::OnRender() {
 
         _stats.particles = gpu.particles.Draw(scene, viewProjection, ct.Right(), ct.Up(), _stats.drawCalls);
         gpu.drawing->DrawWorld(scene, *camera);
-        if (_overlay) _stats.drawCalls += gpu.drawing->DrawDebugShapes(scene, viewProjection);
     }
 
     gpu.drawing->DrawInterface(scene, _width, _height);
     if (_overlay) {
+        if (camera) _stats.drawCalls += gpu.drawing->DrawDebugShapes(scene, *camera, _width, _height);
         SceneDrawing::OverlayFigures figures{
             _fps, _frameMs, previous.drawCalls, previous.batchedDrawCalls, previous.batchedMeshes, 0};
         for (const auto& object : scene.Objects())
@@ -213,4 +224,10 @@ std::vector<unsigned char> Renderer::ReadPixels(int& width, int& height) const {
         std::swap_ranges(pixels.begin() + y * row, pixels.begin() + (y + 1) * row,
                          pixels.begin() + (height - 1 - y) * row);
     return pixels;
+}
+
+bool Renderer::WritePng(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    const std::vector<unsigned char> pixels = ReadPixels(w, h);
+    return ::WritePng(file, w, h, pixels);
 }

@@ -16,9 +16,14 @@ class Image : public Component {
     // Whether touches on it land on the interface (and so on the button it belongs to).
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool target) { _raycastTarget = target; }
+    // Corner radius in canvas units; negative picks one to suit the element (round buttons, softly
+    // rounded panels, square full-screen backdrops).
+    float CornerRadius() const { return _cornerRadius; }
+    void SetCornerRadius(float radius) { _cornerRadius = radius; }
 
 private:
     glm::vec4 _color{1.0f};
     std::string _texture;
     bool _raycastTarget = true;
+    float _cornerRadius = -1.0f;
 };

@@ -1,5 +1,7 @@
 #include "platform/render/gl/QuadBatch.h"
 
+#include <algorithm>
+
 #include "platform/render/gl/Shaders.h"
 
 namespace {
@@ -33,14 +35,16 @@ void QuadBatch::Begin(const glm::mat4& viewProjection, bool depthTest) {
 }
 
 void QuadBatch::Push(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color,
-                     float kind, float radius) {
+                     float kind, float radius, float margin) {
     const glm::vec2 half = (max - min) * 0.5f;
+    min -= glm::vec2(margin);
+    max += glm::vec2(margin);
     const glm::vec2 corners[4] = {min, {max.x, min.y}, max, {min.x, max.y}};
     const glm::vec2 uvs[4] = {uvMin, {uvMax.x, uvMin.y}, uvMax, {uvMin.x, uvMax.y}};
     const int order[6] = {0, 1, 2, 0, 2, 3};
     for (int k : order) {
         const glm::vec4 p = _placement * glm::vec4(corners[k], 0.0f, 1.0f);
-        const glm::vec2 local = corners[k] - (min + half);
+        const glm::vec2 local = corners[k] - (min + max) * 0.5f;
         const float v[FloatsPerVertex] = {p.x,     p.y,     p.z,     uvs[k].x, uvs[k].y,
                                           color.x, color.y, color.z, color.w,  local.x,
                                           local.y, half.x,  half.y,  radius,   kind};
@@ -48,10 +52,12 @@ void QuadBatch::Push(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uv
     }
 }
 
-void QuadBatch::RoundedRect(glm::vec2 min, glm::vec2 max, float radius, const glm::vec4& color) {
+void QuadBatch::RoundedRect(glm::vec2 min, glm::vec2 max, float radius, const glm::vec4& color,
+                            float softness) {
     if (color.w <= 0.0f) return;
-    // One pixel of margin keeps the anti-aliased edge inside the quad.
-    Push(min, max, {0, 0}, {1, 1}, color, 0.0f, radius);
+    // The edge's blur width travels in the uv; the margin keeps the faded edge inside the quad.
+    softness = std::max(softness, 0.0f);
+    Push(min, max, {softness, softness}, {softness, softness}, color, 0.0f, radius, softness * 0.5f + 1.0f);
 }
 
 void QuadBatch::Image(glm::vec2 min, glm::vec2 max, const GlTexture* texture, const glm::vec4& color) {

@@ -18,7 +18,9 @@ public:
 
     void Begin(const glm::mat4& viewProjection, bool depthTest);
     void SetTransform(const glm::mat4& placement) { _placement = placement; }
-    void RoundedRect(glm::vec2 min, glm::vec2 max, float radius, const glm::vec4& color);
+    // A rectangle with rounded corners; `softness` blurs its edge over that many units (shadows).
+    void RoundedRect(glm::vec2 min, glm::vec2 max, float radius, const glm::vec4& color,
+                     float softness = 0.0f);
     void Image(glm::vec2 min, glm::vec2 max, const GlTexture* texture, const glm::vec4& color);
     // One line of text at `size` within the box, aligned on both axes.
     void Text(std::string_view text, glm::vec2 boxMin, glm::vec2 boxMax, float size, const glm::vec4& color,
@@ -29,8 +31,9 @@ public:
     const FontAtlas& Font() const { return _font; }
 
 private:
+    // `margin` grows the quad around its shape (a blurred edge reaches beyond the shape).
     void Push(glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, const glm::vec4& color,
-              float kind, float radius);
+              float kind, float radius, float margin = 0.0f);
     void Flush();
 
     const FontAtlas& _font;

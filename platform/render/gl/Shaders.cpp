@@ -112,7 +112,7 @@ void main() {
 )";
 
 // Interface and text quads. aKind: 0 rounded rectangle (aLocal = position inside the rect from its
-// centre in pixels, aShape = half size and corner radius), 1 glyph from the font atlas, 2 image.
+// centre in pixels, aShape = half size and corner radius, aUv.x = edge blur width), 1 glyph from the font atlas, 2 image.
 const char* const QuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -151,7 +151,8 @@ void main() {
         float radius = min(vShape.z, min(halfSize.x, halfSize.y));
         vec2 q = abs(vLocal) - halfSize + radius;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-        float a = clamp(0.5 - d, 0.0, 1.0);
+        float soft = max(vUv.x, 1.0);
+        float a = clamp(0.5 - d / soft, 0.0, 1.0);
         if (a <= 0.0) discard;
         fragColor = vec4(vColor.rgb, vColor.a * a);
     } else if (vKind == 1) {
