@@ -33,7 +33,8 @@ void Autoplayer::Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touch
     // A press needs its touch to end on the button: leave a few frames between presses.
     if (frame - _lastPressFrame > 20) {
         bool pressed = Press(scene, "play", touches) || Press(scene, "tap-to-start", touches);
-        if (!pressed && _continue) pressed = Press(scene, "next", touches) || Press(scene, "restart", touches);
+        if (!pressed && _continue)
+            pressed = Press(scene, "next", touches) || Press(scene, "restart", touches);
         if (pressed) {
             _lastPressFrame = frame;
             return;
@@ -60,12 +61,16 @@ bool Autoplayer::WantsToSteer(Scene& scene) {
     if (length <= 0.0f) return false;
 
     auto flat = [](const glm::vec3& v) { return Maths::Normalize(glm::vec3(v.x, 0.0f, v.z)); };
-    const glm::vec3 heading =
-        flat(group->CurrentPlayers().front()->GetComponent<PlayerController>()->GetControllerState().driftDirection);
+    const glm::vec3 heading = flat(group->CurrentPlayers()
+                                       .front()
+                                       ->GetComponent<PlayerController>()
+                                       ->GetControllerState()
+                                       .driftDirection);
     // The crowd's own average, flattened: asking the crowd centre here, before the frame's physics, would
     // compute it early and so change the run that a replay of the recorded taps must reproduce.
     glm::vec3 centre(0.0f);
-    for (const Player* p : group->CurrentPlayers()) centre += p->GetTransform().Position();
+    for (const Player* p : group->CurrentPlayers())
+        centre += p->GetTransform().Position();
     centre /= static_cast<float>(group->CurrentPlayers().size());
     centre.y = 0.0f;
     const ChangeDirectionData& turn = directions->GetChangeDirectionData();

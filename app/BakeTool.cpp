@@ -42,7 +42,8 @@ bool BakeOne(const std::string& assetPath) {
     level->CollectAll();
     std::vector<ObjectPositionerOnSopline*> scatterers;
     root.GetComponentsInChildren(scatterers, true);
-    for (auto* s : scatterers) s->Create();
+    for (auto* s : scatterers)
+        s->Create();
 
     const fs::path out = Assets::Root() / "levels" / fs::path(assetPath).filename();
     std::ofstream file(out, std::ios::trunc);
@@ -59,10 +60,12 @@ bool BakeOne(const std::string& assetPath) {
 
 int RunBake(const std::vector<std::string>& sources) {
     std::vector<std::string> assets;
-    for (const std::string& s : sources) assets.push_back(AssetPath(s));
+    for (const std::string& s : sources)
+        assets.push_back(AssetPath(s));
     if (assets.empty()) {
         for (const auto& entry : fs::directory_iterator(Assets::Root() / "levels" / "src"))
-            if (entry.path().extension() == ".json") assets.push_back("levels/src/" + entry.path().filename().string());
+            if (entry.path().extension() == ".json")
+                assets.push_back("levels/src/" + entry.path().filename().string());
         std::sort(assets.begin(), assets.end());
     }
     if (assets.empty()) {

@@ -29,7 +29,8 @@ std::string GameInput::ButtonAt(const glm::vec2& point) const {
 void GameInput::Poll(int64_t frame, std::vector<Touch>& touches, std::set<std::string>& keysDown) {
     if (_window) _window->Poll(frame, touches, keysDown);
     int finger = SyntheticFinger;
-    for (const glm::vec2& p : _ending) touches.push_back({finger++, p, TouchPhase::Ended});
+    for (const glm::vec2& p : _ending)
+        touches.push_back({finger++, p, TouchPhase::Ended});
     _ending.clear();
 
     std::vector<glm::vec2> began;
@@ -45,6 +46,7 @@ void GameInput::Poll(int64_t frame, std::vector<Touch>& touches, std::set<std::s
     for (const Touch& t : touches)
         if (t.phase == TouchPhase::Began) {
             const std::string button = ButtonAt(t.position);
-            _recorded.push_back(button.empty() ? std::to_string(frame) : button + "@" + std::to_string(frame));
+            _recorded.push_back(button.empty() ? std::to_string(frame)
+                                               : button + "@" + std::to_string(frame));
         }
 }

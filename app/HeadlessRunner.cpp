@@ -13,6 +13,7 @@ int RunHeadless(const RunOptions& options) {
     Scene scene;
     PlaySession session;
     if (!session.Start(scene, options, nullptr)) return session.Status();
-    while (!session.ShouldStop(scene)) scene.RunFixedFrame();
+    while (!session.ShouldStop(scene))
+        scene.RunFixedFrame();
     return session.Finish(scene) ? 0 : 1;
 }

@@ -42,7 +42,8 @@ bool Play(const RunOptions& base, int level, bool autoplay, Result& result) {
         Scene scene;
         PlaySession session;
         if (session.Start(scene, options, nullptr)) {
-            while (!session.ShouldStop(scene)) scene.RunFixedFrame();
+            while (!session.ShouldStop(scene))
+                scene.RunFixedFrame();
             const RunReport& report = scene.Service<RunReport>();
             result = {report.Outcome(), scene.GetTime().time, report.RunnersFinal(), report.RunnersMax()};
             ok = true;
@@ -90,13 +91,14 @@ int RunLevelCheck(const RunOptions& options) {
         std::fflush(stdout);
         results.emplace_back(played, idle);
     }
-    std::printf("\n%-6s %-9s %-12s %-8s %-8s %-8s\n", "level", "autoplay", "without taps", "seconds", "finish", "most");
+    std::printf("\n%-6s %-9s %-12s %-8s %-8s %-8s\n", "level", "autoplay", "without taps", "seconds",
+                "finish", "most");
     for (int i = 0; i < count; ++i) {
         const auto& [played, idle] = results[static_cast<size_t>(i)];
         std::printf("%-6d %-9s %-12s %-8.1f %-8d %-8d\n", i + 1, played.outcome.c_str(), idle.outcome.c_str(),
                     played.seconds, played.runnersFinal, played.runnersMax);
     }
-    std::printf("\n%s\n", good ? "every level is won by autoplay and lost without taps"
-                               : "some levels fail the check");
+    std::printf("\n%s\n",
+                good ? "every level is won by autoplay and lost without taps" : "some levels fail the check");
     return good ? 0 : 1;
 }

@@ -1,10 +1,10 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "app/HeadlessRunner.h"
-#include "app/RunOptions.h"
 #include "app/BakeTool.h"
+#include "app/HeadlessRunner.h"
 #include "app/LevelChecker.h"
+#include "app/RunOptions.h"
 #include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {
@@ -23,19 +23,25 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", options.screenshot, "save the last frame as PNG (with --frames N)");
     app.add_flag("--debug-overlay", options.debugOverlay,
                  "start with the debug overlay shown (F3 toggles it)");
-    app.add_option("--taps", options.tapsFile, "scripted input: a frame per line (a tap), or NAME@FRAME (a press)");
-    app.add_option("--press", options.presses, "press a screen button at a frame: play, next, replay, restart, "
-                                               "tap-to-start (NAME@FRAME, repeatable)");
-    app.add_option("--report", options.reportFile, "write a JSON line about the run at its end (- for stdout)");
-    app.add_option("--record-taps", options.recordTapsFile, "write every touch that began, for --taps replays");
+    app.add_option("--taps", options.tapsFile,
+                   "scripted input: a frame per line (a tap), or NAME@FRAME (a press)");
+    app.add_option("--press", options.presses,
+                   "press a screen button at a frame: play, next, replay, restart, "
+                   "tap-to-start (NAME@FRAME, repeatable)");
+    app.add_option("--report", options.reportFile,
+                   "write a JSON line about the run at its end (- for stdout)");
+    app.add_option("--record-taps", options.recordTapsFile,
+                   "write every touch that began, for --taps replays");
     app.add_flag("--autoplay", options.autoplay, "play automatically, as a good player would");
     app.add_option("--level", options.level, "play this level index (stored as the level to play next)")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
     bool checkLevels = false;
-    app.add_flag("--check-levels", checkLevels, "play every level with autoplay and without taps, and report");
+    app.add_flag("--check-levels", checkLevels,
+                 "play every level with autoplay and without taps, and report");
 
-    CLI::App* bake = app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
+    CLI::App* bake =
+        app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
     std::vector<std::string> bakeSources;
     bake->add_option("sources", bakeSources, "level sources (default: every assets/levels/src/*.json)");
     CLI11_PARSE(app, argc, argv);

@@ -8,10 +8,11 @@
 
 namespace {
 const std::map<std::string, std::string>& Buttons() {
-    static const std::map<std::string, std::string> buttons{
-        {"play", "Canvas/MainPanel/Play"},           {"next", "Canvas/LevelUpPanel/Next"},
-        {"replay", "Canvas/HudPanel/Replay"},        {"restart", "Canvas/GameOverPanel/Restart"},
-        {"tap-to-start", "Canvas/HudPanel/TapToStart"}};
+    static const std::map<std::string, std::string> buttons{{"play", "Canvas/MainPanel/Play"},
+                                                            {"next", "Canvas/LevelUpPanel/Next"},
+                                                            {"replay", "Canvas/HudPanel/Replay"},
+                                                            {"restart", "Canvas/GameOverPanel/Restart"},
+                                                            {"tap-to-start", "Canvas/HudPanel/TapToStart"}};
     return buttons;
 }
 
@@ -66,7 +67,8 @@ bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& 
     }
     press.button = text.substr(0, at);
     if (ButtonPath(press.button).empty()) {
-        error = "--press: unknown button \"" + press.button + "\" (play, next, replay, restart, tap-to-start)";
+        error =
+            "--press: unknown button \"" + press.button + "\" (play, next, replay, restart, tap-to-start)";
         return false;
     }
     return true;
@@ -94,6 +96,7 @@ std::string ButtonName(const std::string& path) {
 
 bool WriteTapsFile(const std::string& file, const std::vector<std::string>& entries) {
     std::ofstream out(file, std::ios::trunc);
-    for (const std::string& e : entries) out << e << "\n";
+    for (const std::string& e : entries)
+        out << e << "\n";
     return static_cast<bool>(out);
 }

@@ -8,19 +8,19 @@
 struct RunOptions {
     bool headless = false;
     std::optional<int64_t> frames;
-    std::optional<double> seconds; // of game time
+    std::optional<double> seconds;           // of game time
     std::string scene = "assets/scene.json"; // an existing file, else a path under the assets folder
     std::string dataDir;
     uint64_t seed = 1;
     int windowWidth = 540; // windowed runs
     int windowHeight = 960;
-    bool debugOverlay = false; // start with the debug overlay shown (F3 toggles it)
-    std::string screenshot;    // PNG of the last frame, written when the run ends after --frames
-    std::string tapsFile;      // scripted taps and presses
+    bool debugOverlay = false;        // start with the debug overlay shown (F3 toggles it)
+    std::string screenshot;           // PNG of the last frame, written when the run ends after --frames
+    std::string tapsFile;             // scripted taps and presses
     std::vector<std::string> presses; // NAME@FRAME
-    std::string reportFile;    // JSON line at the end ("-" for standard output)
+    std::string reportFile;           // JSON line at the end ("-" for standard output)
     std::string recordTapsFile;
     bool autoplay = false;
-    std::optional<int> level;  // level index to play (stored as the next level to play)
+    std::optional<int> level;   // level index to play (stored as the next level to play)
     bool stopAtOutcome = false; // end the run when the level is won or lost
 };

@@ -31,11 +31,14 @@ void CameraFollower::OnCreated() {
     Prepare();
 }
 
-void CameraFollower::Prepare() { GetTransform().SetPosition(CalculateTargetPosition()); }
+void CameraFollower::Prepare() {
+    GetTransform().SetPosition(CalculateTargetPosition());
+}
 
 glm::vec3 CameraFollower::CalculateTargetPosition() {
     const glm::vec3 c = _playersCenterProvider->GetCenterOfPlayers();
-    _targetPosition = glm::vec3(_followByX ? c.x : 0.0f, _followByY ? c.y : 0.0f, _followByZ ? c.z : 0.0f) + _offset;
+    _targetPosition =
+        glm::vec3(_followByX ? c.x : 0.0f, _followByY ? c.y : 0.0f, _followByZ ? c.z : 0.0f) + _offset;
     return _targetPosition;
 }
 
@@ -43,8 +46,10 @@ void CameraFollower::FollowStep() {
     if (!_gameManager || !_gameManager->IsGameStarted()) return;
     CalculateTargetPosition();
     Transform& t = GetTransform();
-    t.SetPosition(Maths::SmoothDamp(t.Position(), _targetPosition, _smoothVelocity, _positionSmoothTime, GetTime().deltaTime));
-    if (GameObject* target = _target.Get()) _distanceToTarget = std::fabs(t.Position().z - target->GetTransform().Position().z);
+    t.SetPosition(Maths::SmoothDamp(t.Position(), _targetPosition, _smoothVelocity, _positionSmoothTime,
+                                    GetTime().deltaTime));
+    if (GameObject* target = _target.Get())
+        _distanceToTarget = std::fabs(t.Position().z - target->GetTransform().Position().z);
     if (_distanceToTarget > 100.0f) t.SetPosition(_targetPosition);
     UpdateFov();
 }
@@ -53,9 +58,11 @@ void CameraFollower::UpdateFov() {
     if (!_shouldUpdateFov) return;
     const float r = _distanceRange.InverseLerp(_distanceToTarget);
     const float f = _fovRange.Lerp(r);
-    if (std::fabs(r - _previousDistanceRangeFactor) > 0.001f) _isDistanceRangeIncreasing = r > _previousDistanceRangeFactor;
+    if (std::fabs(r - _previousDistanceRangeFactor) > 0.001f)
+        _isDistanceRangeIncreasing = r > _previousDistanceRangeFactor;
     if (Camera* camera = _camera.Get())
-        camera->SetFieldOfView(Maths::Lerp(camera->FieldOfView(), f, _isDistanceRangeIncreasing ? 0.5f : 0.05f));
+        camera->SetFieldOfView(
+            Maths::Lerp(camera->FieldOfView(), f, _isDistanceRangeIncreasing ? 0.5f : 0.05f));
     _previousDistanceRangeFactor = r;
 }
 

@@ -72,8 +72,10 @@ void CameraMover::MoveAlongSpline() {
 
 PathSample CameraMover::CalculateSmoothSample(float percent) const {
     const SplinePath& path = *_splinePath;
-    const PathSample a = path.Evaluate(std::clamp(static_cast<double>(percent - _forwardOffsetPercentage), 0.0, 1.0));
-    const PathSample b = path.Evaluate(std::clamp(static_cast<double>(percent + _forwardOffsetPercentage), 0.0, 1.0));
+    const PathSample a =
+        path.Evaluate(std::clamp(static_cast<double>(percent - _forwardOffsetPercentage), 0.0, 1.0));
+    const PathSample b =
+        path.Evaluate(std::clamp(static_cast<double>(percent + _forwardOffsetPercentage), 0.0, 1.0));
     PathSample out;
     out.position = (a.position + b.position) * 0.5f;
     out.forward = ClampForward(Maths::Slerp(a.forward, b.forward, 0.5f));
@@ -96,8 +98,8 @@ void CameraMover::UpdateSample() {
 void CameraMover::UpdateMotion() {
     Transform& t = GetTransform();
     const float dt = GetTime().deltaTime;
-    const glm::vec3 heading =
-        Maths::SmoothDamp(t.Forward(), _currentSample.forward, _forwardChangeVelocity, _playersFollowSmoothTimer, dt);
+    const glm::vec3 heading = Maths::SmoothDamp(t.Forward(), _currentSample.forward, _forwardChangeVelocity,
+                                                _playersFollowSmoothTimer, dt);
     t.SetRotation(Maths::LookRotation(Maths::Normalize(heading), Maths::Up));
     t.SetPosition(Maths::SmoothDamp(t.Position(), _currentSample.position, _positionChangeVelocity,
                                     _playersFollowSmoothTimer, dt));
@@ -108,12 +110,15 @@ void CameraMover::OnDrawDebug(DebugDraw& draw) {
     for (float p = 0.0f; p <= 1.0f; p += 0.005f) {
         const PathSample road = _splinePath->Evaluate(p);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
-        draw.DrawLine(road.position + up, road.position + up + ClampForward(road.forward) * 5.0f, {0, 1, 1, 1});
+        draw.DrawLine(road.position + up, road.position + up + ClampForward(road.forward) * 5.0f,
+                      {0, 1, 1, 1});
         const PathSample smooth = CalculateSmoothSample(p);
         draw.DrawSphere(smooth.position + up, 0.1f, {1, 0, 1, 1});
         draw.DrawLine(smooth.position + up, smooth.position + up + smooth.forward * 7.0f, {0, 0, 1, 1});
     }
     const glm::vec3 lift(0.0f, 0.2f, 0.0f);
-    draw.DrawSphere(_splinePath->Evaluate(_percentage + _forwardOffsetPercentage).position + lift, 0.5f, {1, 0, 1, 1});
-    draw.DrawSphere(_splinePath->Evaluate(_percentage + _positionOffsetPercentage).position + lift, 0.5f, {1, 1, 0, 1});
+    draw.DrawSphere(_splinePath->Evaluate(_percentage + _forwardOffsetPercentage).position + lift, 0.5f,
+                    {1, 0, 1, 1});
+    draw.DrawSphere(_splinePath->Evaluate(_percentage + _positionOffsetPercentage).position + lift, 0.5f,
+                    {1, 1, 0, 1});
 }

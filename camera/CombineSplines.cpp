@@ -23,7 +23,8 @@ void CombineSplines::Combine() {
         if (!path) continue;
         // Each join drops the earlier piece's last point; the next piece's first point takes its place.
         if (!points.empty()) points.pop_back();
-        for (const ControlPoint& p : path->GetPoints()) points.push_back(p);
+        for (const ControlPoint& p : path->GetPoints())
+            points.push_back(p);
     }
     _splinePath->SetPoints(points);
 }

@@ -36,7 +36,8 @@ void ObjectPositionerOnSopline::Create() {
         const Prefab& chosen = pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
         GameObject& copy = scene.Instantiate(chosen);
         copy.GetTransform().SetParent(&container.GetTransform(), true);
-        const glm::vec3 offset = wide ? glm::vec3(0.0f) : Maths::Lerp(_minOffset, _maxOffset, Random::Value());
+        const glm::vec3 offset =
+            wide ? glm::vec3(0.0f) : Maths::Lerp(_minOffset, _maxOffset, Random::Value());
         copy.GetTransform().SetPosition(s.position + offset);
         if (_shouldRotate) copy.GetTransform().SetRotation(s.rotation);
     }

@@ -13,14 +13,18 @@ void PlayerCenterOnSplineProvider::OnCreated() {
     _playersCenterProvider = &PlayersCenterProvider::Instance();
 }
 
-void PlayerCenterOnSplineProvider::SetSplinePath(SplinePath* path) { _splinePath = path; }
+void PlayerCenterOnSplineProvider::SetSplinePath(SplinePath* path) {
+    _splinePath = path;
+}
 
 void PlayerCenterOnSplineProvider::OnFrame() {
     const SplinePath* path = _splinePath.Get();
     if (!path) return;
-    path->Project(_playersCenterProvider->GetCenterOfPlayers(), _projectionSample, 0.0, 1.0, EvaluateMode::Cached, 4);
+    path->Project(_playersCenterProvider->GetCenterOfPlayers(), _projectionSample, 0.0, 1.0,
+                  EvaluateMode::Cached, 4);
 }
 
 void PlayerCenterOnSplineProvider::OnDrawDebug(DebugDraw& draw) {
-    if (_shouldDrawGizmos) draw.DrawSphere(_projectionSample.position + glm::vec3(0, 0.3f, 0), 0.3f, {1, 1, 0, 1});
+    if (_shouldDrawGizmos)
+        draw.DrawSphere(_projectionSample.position + glm::vec3(0, 0.3f, 0), 0.3f, {1, 1, 0, 1});
 }

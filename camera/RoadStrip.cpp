@@ -27,7 +27,8 @@ struct Edge {
 // A quad a-b-c-d (a, b along one side; c, d along the other) facing along cross(b - a, d - a).
 void Quad(Mesh& m, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d) {
     const uint32_t i = static_cast<uint32_t>(m.positions.size());
-    for (const glm::vec3& p : {a, b, c, d}) m.positions.push_back(p);
+    for (const glm::vec3& p : {a, b, c, d})
+        m.positions.push_back(p);
     m.indices.insert(m.indices.end(), {i, i + 1, i + 3, i + 3, i + 1, i + 2});
 }
 } // namespace
@@ -43,11 +44,14 @@ void RoadStrip::Build() {
     std::vector<glm::vec3> centre;
     if (path->IsLinear()) {
         for (const ControlPoint& p : path->GetPoints())
-            if (centre.empty() || Maths::Magnitude(p.position - centre.back()) > 1e-3f) centre.push_back(p.position);
+            if (centre.empty() || Maths::Magnitude(p.position - centre.back()) > 1e-3f)
+                centre.push_back(p.position);
     } else {
         const float length = path->CalculateLength();
-        const int count = std::max(2, static_cast<int>(std::ceil(length / std::max(_sampleSpacing, 0.05f))) + 1);
-        for (int i = 0; i < count; ++i) centre.push_back(path->Evaluate(static_cast<double>(i) / (count - 1)).position);
+        const int count =
+            std::max(2, static_cast<int>(std::ceil(length / std::max(_sampleSpacing, 0.05f))) + 1);
+        for (int i = 0; i < count; ++i)
+            centre.push_back(path->Evaluate(static_cast<double>(i) / (count - 1)).position);
     }
     if (centre.size() < 2) return;
 
@@ -79,9 +83,13 @@ void RoadStrip::Build() {
         triangles.insert(triangles.end(), {a.left, b.left, a.right, a.right, b.left, b.right});
         Quad(*surface, a.left + down, b.left + down, b.left, a.left);     // left skirt, facing out
         Quad(*surface, a.right, b.right, b.right + down, a.right + down); // right skirt, facing out
-        auto inner = [&](const glm::vec3& edge, const glm::vec3& other) { return edge + (other - edge) * lineFraction; };
-        Quad(*lines, a.left + lift, b.left + lift, inner(b.left, b.right) + lift, inner(a.left, a.right) + lift);
-        Quad(*lines, inner(a.right, a.left) + lift, inner(b.right, b.left) + lift, b.right + lift, a.right + lift);
+        auto inner = [&](const glm::vec3& edge, const glm::vec3& other) {
+            return edge + (other - edge) * lineFraction;
+        };
+        Quad(*lines, a.left + lift, b.left + lift, inner(b.left, b.right) + lift,
+             inner(a.left, a.right) + lift);
+        Quad(*lines, inner(a.right, a.left) + lift, inner(b.right, b.left) + lift, b.right + lift,
+             a.right + lift);
     }
     for (auto* mesh : {surface.get(), lines.get()}) {
         mesh->uvs.assign(mesh->positions.size(), glm::vec2(0.0f));

@@ -21,9 +21,13 @@ WR_REGISTER_COMPONENT(ShakeableTransform) {
         .Button("AddBigTrauma", &ShakeableTransform::AddBigTrauma);
 }
 
-void ShakeableTransform::OnCreated() { seed = Random::Value(); }
+void ShakeableTransform::OnCreated() {
+    seed = Random::Value();
+}
 
-void ShakeableTransform::InduceStress(float stress) { trauma = Maths::Clamp01(trauma + stress); }
+void ShakeableTransform::InduceStress(float stress) {
+    trauma = Maths::Clamp01(trauma + stress);
+}
 
 void ShakeableTransform::OnFrame() {
     const float shake = std::pow(trauma, traumaExponent);

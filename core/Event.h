@@ -74,7 +74,8 @@ public:
     void Raise(Args... args) const {
         if (_handlers.empty()) return;
         const std::vector<Handler> snapshot = _handlers;
-        for (const Handler& h : snapshot) h(args...);
+        for (const Handler& h : snapshot)
+            h(args...);
     }
 
     size_t SubscriberCount() const { return _handlers.size(); }

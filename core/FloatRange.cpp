@@ -3,8 +3,14 @@
 #include "core/Maths.h"
 #include "core/Random.h"
 
-float FloatRange::RandomValueInRange() const { return Random::Range(min, max); }
+float FloatRange::RandomValueInRange() const {
+    return Random::Range(min, max);
+}
 
-float FloatRange::Lerp(float t) const { return Maths::Lerp(min, max, t); }
+float FloatRange::Lerp(float t) const {
+    return Maths::Lerp(min, max, t);
+}
 
-float FloatRange::InverseLerp(float value) const { return Maths::InverseLerp(min, max, value); }
+float FloatRange::InverseLerp(float value) const {
+    return Maths::InverseLerp(min, max, value);
+}

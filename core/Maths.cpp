@@ -7,13 +7,21 @@
 #include <glm/mat3x3.hpp>
 
 namespace Maths {
-float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+float Clamp01(float t) {
+    return std::clamp(t, 0.0f, 1.0f);
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
 
-glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
     const float omega = 2.0f / std::max(smoothTime, 0.0001f);
@@ -58,7 +66,9 @@ glm::vec3 MoveTowards(const glm::vec3& a, const glm::vec3& b, float s) {
     return a + d / std::sqrt(sq) * s;
 }
 
-float Magnitude(const glm::vec3& v) { return std::sqrt(glm::dot(v, v)); }
+float Magnitude(const glm::vec3& v) {
+    return std::sqrt(glm::dot(v, v));
+}
 
 glm::vec3 Normalize(const glm::vec3& v) {
     const float m = Magnitude(v);
@@ -95,7 +105,9 @@ glm::vec3 Slerp(const glm::vec3& a, const glm::vec3& b, float t) {
     return (na * std::cos(theta) + ortho * std::sin(theta)) * (la + (lb - la) * t);
 }
 
-glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     const glm::vec3 f = Normalize(forward);

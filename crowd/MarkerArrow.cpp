@@ -3,7 +3,9 @@
 #include "core/Maths.h"
 #include "crowd/ChangeDirectionInfoProvider.h"
 
-WR_REGISTER_COMPONENT(MarkerArrow) { type.Field("_arrow", &MarkerArrow::_arrow); }
+WR_REGISTER_COMPONENT(MarkerArrow) {
+    type.Field("_arrow", &MarkerArrow::_arrow);
+}
 
 void MarkerArrow::OnCreated() {
     const auto* provider = GetComponent<ChangeDirectionInfoProvider>();

@@ -3,7 +3,8 @@
 #include "platform/tween/Tweens.h"
 
 WR_REGISTER_COMPONENT(MultiplierAnimController) {
-    type.Field("_view", &MultiplierAnimController::_view).Button("PlayFeedback", &MultiplierAnimController::PlayFeedback);
+    type.Field("_view", &MultiplierAnimController::_view)
+        .Button("PlayFeedback", &MultiplierAnimController::PlayFeedback);
 }
 
 void MultiplierAnimController::OnCreated() {
@@ -15,7 +16,9 @@ void MultiplierAnimController::PlayFeedback() {
     GameObject* view = _view.Get();
     if (!view) return;
     if (!_animTween.IsActive()) {
-        _animTween = Tweens::LocalScale(view->GetTransform(), _animScale, 0.1f).SetLoops(2, LoopType::Yoyo).SetAutoKill(false);
+        _animTween = Tweens::LocalScale(view->GetTransform(), _animScale, 0.1f)
+                         .SetLoops(2, LoopType::Yoyo)
+                         .SetAutoKill(false);
         return;
     }
     _animTween.ChangeValues(_initialScale, _animScale);

@@ -27,10 +27,11 @@ void Obstacle::OnHit(const glm::vec3& otherPosition) {
     d.y = 0.0f;
     const glm::vec3 force = (Maths::Normalize(d) + Maths::Up * 0.5f) * _forceFactor;
     if (RigidBody* body = _rigidbody.Get()) body->AddForce(force, ForceMode::Impulse);
-    GetScene().Service<DebugDraw>().DrawTimedLine(GetTransform().Position(), GetTransform().Position() + force,
-                                                  {1, 0, 1, 1}, 5.0f);
+    GetScene().Service<DebugDraw>().DrawTimedLine(GetTransform().Position(),
+                                                  GetTransform().Position() + force, {1, 0, 1, 1}, 5.0f);
     if (ParticleSystem* particle = _particle.Get()) particle->Play();
-    if (MeshRenderer* renderer = _renderer.Get(); renderer && _killedMaterial) renderer->SetMaterial(_killedMaterial);
+    if (MeshRenderer* renderer = _renderer.Get(); renderer && _killedMaterial)
+        renderer->SetMaterial(_killedMaterial);
     if (Jelly* jelly = _jelly.Get()) jelly->SetEnabled(true);
     GetScene().Destroy(GetGameObject(), 3.0f);
 }

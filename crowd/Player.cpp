@@ -15,7 +15,9 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
 
-WR_REGISTER_COMPONENT(Player) { type.Field("_isKeeled", &Player::_isKeeled).ReadOnly().Button("TestKill", &Player::TestKill); }
+WR_REGISTER_COMPONENT(Player) {
+    type.Field("_isKeeled", &Player::_isKeeled).ReadOnly().Button("TestKill", &Player::TestKill);
+}
 
 void Player::OnCreated() {
     _playerGroupManager = &PlayerGroupManager::Instance();
@@ -30,15 +32,22 @@ void Player::OnCreated() {
 }
 
 void Player::OnDestroyed() {
-    if (RoadChecker* checker = _roadChecker.Get()) checker->OutOfRoadEvent.Unsubscribe(this, &Player::OnOutOfRoad);
+    if (RoadChecker* checker = _roadChecker.Get())
+        checker->OutOfRoadEvent.Unsubscribe(this, &Player::OnOutOfRoad);
     if (PlayerGroupManager* group = _playerGroupManager.Get()) group->OnPlayerDestroyed(*this);
 }
 
-bool Player::IsOutOfRoad() const { return _roadChecker && _roadChecker->IsOutOfRoad(); }
+bool Player::IsOutOfRoad() const {
+    return _roadChecker && _roadChecker->IsOutOfRoad();
+}
 
-void Player::Reset() { _playerController->Reset(); }
+void Player::Reset() {
+    _playerController->Reset();
+}
 
-void Player::StartGame() { _playerController->StartGame(); }
+void Player::StartGame() {
+    _playerController->StartGame();
+}
 
 void Player::TestKill() {
     OnOutOfRoad();
@@ -65,7 +74,8 @@ void Player::OnTriggerEntered(Collider& other) {
     GameObject& touched = other.GetGameObject();
     if (touched.CompareTag(MultiplierTag)) {
         if (Transform* parent = touched.GetTransform().Parent())
-            if (auto* anim = parent->GetGameObject().GetComponent<MultiplierAnimController>()) anim->PlayFeedback();
+            if (auto* anim = parent->GetGameObject().GetComponent<MultiplierAnimController>())
+                anim->PlayFeedback();
         _playerCreationManager->OnPlayerHitMultiplier(*this, touched.GetTransform());
     } else if (touched.CompareTag(CollectiblePlayerTag)) {
         other.SetEnabled(false);

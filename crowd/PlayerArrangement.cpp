@@ -9,7 +9,8 @@ WR_REGISTER_COMPONENT(PlayerArrangement) {
 }
 
 void PlayerArrangement::OnCreated() {
-    if (SphereCollider* area = _thisAreaDetectorCollider.Get()) area->SetRadius(_radiusRange.RandomValueInRange());
+    if (SphereCollider* area = _thisAreaDetectorCollider.Get())
+        area->SetRadius(_radiusRange.RandomValueInRange());
 }
 
 void PlayerArrangement::OnKill() {

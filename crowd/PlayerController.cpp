@@ -11,7 +11,8 @@
 WR_REGISTER_RECORD(AfterDriftCorrectionSettings) {
     record.Field("correctionStartDelay", &AfterDriftCorrectionSettings::correctionStartDelay)
         .Field("counterTorqueDuration", &AfterDriftCorrectionSettings::counterTorqueDuration)
-        .Field("transformInterpolationDuration", &AfterDriftCorrectionSettings::transformInterpolationDuration);
+        .Field("transformInterpolationDuration",
+               &AfterDriftCorrectionSettings::transformInterpolationDuration);
 }
 
 WR_REGISTER_COMPONENT(PlayerController) {
@@ -35,7 +36,9 @@ void PlayerController::OnCreated() {
     _playerDirectionManager->TapEvent.Subscribe(this, &PlayerController::OnTap);
 }
 
-void PlayerController::OnDestroyed() { RemoveTapListner(); }
+void PlayerController::OnDestroyed() {
+    RemoveTapListner();
+}
 
 void PlayerController::RemoveTapListner() {
     if (PlayerDirectionManager* manager = _playerDirectionManager.Get())
@@ -90,9 +93,9 @@ void PlayerController::StartDrifting() {
     s.forwardBeforeDrifting = s.driftDirection;
     s.driftDirectionSign = s.shouldDriftLeft ? -1 : 1;
     if (RigidBody* body = _body.Get()) body->SetAngularVelocity(glm::vec3(0.0f));
-    s.driftDirection =
-        Maths::Normalize(Maths::AngleAxis(s.angleToDrift * static_cast<float>(s.driftDirectionSign), Maths::Up) *
-                         s.forwardBeforeDrifting);
+    s.driftDirection = Maths::Normalize(
+        Maths::AngleAxis(s.angleToDrift * static_cast<float>(s.driftDirectionSign), Maths::Up) *
+        s.forwardBeforeDrifting);
     RotateOnTap();
 }
 
@@ -150,7 +153,8 @@ void PlayerController::ProcessMovingForwardAfterDrift() {
 void PlayerController::MoveForward() {
     const glm::vec3 f = GetTransform().Forward();
     const glm::vec3 d = Maths::Normalize(glm::vec3(f.x, 0.0f, f.z));
-    _body->AddForce(d * (_maxSpeed * _accelerationFactor / GetTime().fixedDeltaTime), ForceMode::Acceleration);
+    _body->AddForce(d * (_maxSpeed * _accelerationFactor / GetTime().fixedDeltaTime),
+                    ForceMode::Acceleration);
     const glm::vec3 v = _body->Velocity();
     if (Maths::Magnitude(v) > _maxSpeed) _body->SetVelocity(Maths::Normalize(v) * _maxSpeed);
 }
@@ -172,10 +176,12 @@ void PlayerController::RotateOnTap() {
         copy.SetActive(true);
         trail = &copy;
     }
-    _rotationalTween = Tweens::LocalRotate(viewTransform, end, 0.5f).SetEase(Ease::OutQuint).OnComplete([this, trail] {
-        if (GameObject* v = _view.Get()) _rotationalTween = Tweens::LocalRotate(v->GetTransform(), glm::quat(1, 0, 0, 0), 0.5f);
-        StartRoutine(Remove(trail));
-    });
+    _rotationalTween =
+        Tweens::LocalRotate(viewTransform, end, 0.5f).SetEase(Ease::OutQuint).OnComplete([this, trail] {
+            if (GameObject* v = _view.Get())
+                _rotationalTween = Tweens::LocalRotate(v->GetTransform(), glm::quat(1, 0, 0, 0), 0.5f);
+            StartRoutine(Remove(trail));
+        });
 }
 
 Routine PlayerController::Remove(Ref<GameObject> trail) {

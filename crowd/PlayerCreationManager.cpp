@@ -6,8 +6,8 @@
 #include "crowd/PlayerController.h"
 #include "crowd/PlayerGroupManager.h"
 
-#include <algorithm>
 #include "crowd/PlayerMultiplicationInfo.h"
+#include <algorithm>
 
 WR_REGISTER_COMPONENT(PlayerCreationManager) {
     type.Field("_playerTemplate", &PlayerCreationManager::_playerTemplate);
@@ -36,7 +36,8 @@ void PlayerCreationManager::OnPlayerHitMultiplier(Player& player, Transform& mul
     SetupNewPlayer(player, CreatePlayer(CalculateNewPosition(multiplierTransform)));
 }
 
-void PlayerCreationManager::OnPlayerHitCollectiblePlayer(Player& player, Transform& collectiblePlayerTransform) {
+void PlayerCreationManager::OnPlayerHitCollectiblePlayer(Player& player,
+                                                         Transform& collectiblePlayerTransform) {
     if (!CountsInCrowd(player)) return;
     Player& newPlayer = CreatePlayer(collectiblePlayerTransform.Position());
     newPlayer.GetTransform().SetRotation(player.GetTransform().Rotation());

@@ -7,7 +7,8 @@ WR_REGISTER_COMPONENT(PlayerDirectionManager) {
 }
 
 void PlayerDirectionManager::OnCreated() {
-    if (auto* input = _mouseInputController.Get()) input->MouseTapEvent.Subscribe(this, &PlayerDirectionManager::OnMouseTap);
+    if (auto* input = _mouseInputController.Get())
+        input->MouseTapEvent.Subscribe(this, &PlayerDirectionManager::OnMouseTap);
     Reset();
 }
 

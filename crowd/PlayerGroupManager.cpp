@@ -15,7 +15,8 @@ void PlayerGroupManager::OnCreated() {
 }
 
 void PlayerGroupManager::OnDestroyed() {
-    if (GameManager* game = _gameManager.Get()) game->StartRunningEvent.Unsubscribe(this, &PlayerGroupManager::OnStartRunning);
+    if (GameManager* game = _gameManager.Get())
+        game->StartRunningEvent.Unsubscribe(this, &PlayerGroupManager::OnStartRunning);
     Singleton::OnDestroyed();
 }
 
@@ -23,7 +24,9 @@ void PlayerGroupManager::OnStartRunning() {
     if (!_currentPlayers.empty()) _currentPlayers.front()->StartGame();
 }
 
-void PlayerGroupManager::OnPlayerCreated(Player& player) { _currentPlayers.push_back(&player); }
+void PlayerGroupManager::OnPlayerCreated(Player& player) {
+    _currentPlayers.push_back(&player);
+}
 
 void PlayerGroupManager::OutOfRoad(Player& player) {
     std::erase(_currentPlayers, &player);
@@ -37,7 +40,8 @@ void PlayerGroupManager::OnPlayerReachedFinish() {
 }
 
 void PlayerGroupManager::Reset() {
-    for (Player* player : _currentPlayers) GetScene().Destroy(player->GetGameObject());
+    for (Player* player : _currentPlayers)
+        GetScene().Destroy(player->GetGameObject());
     _currentPlayers.clear();
     Player& first = PlayerCreationManager::Instance().CreatePlayer(glm::vec3(0.0f));
     first.Reset();

@@ -6,7 +6,9 @@ WR_REGISTER_COMPONENT(PlayerMultiplicationInfo) {
     type.Field("_multiplicationDelayInSeconds", &PlayerMultiplicationInfo::_multiplicationDelayInSeconds);
 }
 
-void PlayerMultiplicationInfo::OnCreated() { ResetPreviousMultiplicationTime(); }
+void PlayerMultiplicationInfo::OnCreated() {
+    ResetPreviousMultiplicationTime();
+}
 
 bool PlayerMultiplicationInfo::ShouldBeMultiplied() const {
     return static_cast<float>(GetTime().time) - _previousMultiplicationTime > _multiplicationDelayInSeconds;

@@ -21,7 +21,8 @@ void PlayerViewController::OnCreated() {
 }
 
 void PlayerViewController::OnKill() {
-    if (MeshRenderer* renderer = _renderer.Get(); renderer && !_killMaterials.empty()) renderer->SetMaterials(_killMaterials);
+    if (MeshRenderer* renderer = _renderer.Get(); renderer && !_killMaterials.empty())
+        renderer->SetMaterials(_killMaterials);
     if (ParticleSystem* trail = _trailParticle.Get()) trail->GetGameObject().SetActive(false);
 }
 

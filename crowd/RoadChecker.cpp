@@ -5,7 +5,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 
-WR_REGISTER_COMPONENT(RoadChecker) { type.Field("_maxRaycastDistance", &RoadChecker::_maxRaycastDistance); }
+WR_REGISTER_COMPONENT(RoadChecker) {
+    type.Field("_maxRaycastDistance", &RoadChecker::_maxRaycastDistance);
+}
 
 void RoadChecker::OnCreated() {
     _roadLayerMask = PhysicsWorld::Of(GetScene()).LayerMask({"Road"});
@@ -17,6 +19,7 @@ void RoadChecker::OnFrame() {
     if (!_playerController || !_playerController->GetControllerState().isStarted || _isOutOfRoad) return;
     _ray.origin = GetTransform().Position();
     RayHit hit;
-    _isOutOfRoad = !PhysicsWorld::Of(GetScene()).RayCast(_ray.origin, _ray.direction, _maxRaycastDistance, _roadLayerMask, hit);
+    _isOutOfRoad = !PhysicsWorld::Of(GetScene())
+                        .RayCast(_ray.origin, _ray.direction, _maxRaycastDistance, _roadLayerMask, hit);
     if (_isOutOfRoad) OutOfRoadEvent.Raise();
 }

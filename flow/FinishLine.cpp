@@ -2,7 +2,9 @@
 
 #include "core/Maths.h"
 
-WR_REGISTER_COMPONENT(FinishLine) { type.Field("_relativeOffset", &FinishLine::_relativeOffset); }
+WR_REGISTER_COMPONENT(FinishLine) {
+    type.Field("_relativeOffset", &FinishLine::_relativeOffset);
+}
 
 void FinishLine::Init(const glm::vec3& position, const glm::vec3& forward) {
     Transform& t = GetTransform();

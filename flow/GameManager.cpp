@@ -5,7 +5,8 @@
 #include "ui/UIController.h"
 
 WR_REGISTER_COMPONENT(GameManager) {
-    type.Field("_uiController", &GameManager::_uiController).Field("_levelManager", &GameManager::_levelManager);
+    type.Field("_uiController", &GameManager::_uiController)
+        .Field("_levelManager", &GameManager::_levelManager);
 }
 
 void GameManager::OnStart() {
@@ -35,7 +36,9 @@ void GameManager::OnGameStart() {
     LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
 }
 
-void GameManager::OnLevelProgressUpdate(float completeRatio) { _uiController->OnProgressUpdated(completeRatio); }
+void GameManager::OnLevelProgressUpdate(float completeRatio) {
+    _uiController->OnProgressUpdated(completeRatio);
+}
 
 void GameManager::OnLevelUp(int32_t) {
     _isGameStarted = false;

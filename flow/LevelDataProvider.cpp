@@ -2,8 +2,12 @@
 
 #include "core/Random.h"
 
-WR_REGISTER_RECORD(LevelData) { record.Field("levelTemplate", &LevelData::levelTemplate); }
-WR_REGISTER_RECORD(ReorderableLevelData) { record.Field("items", &ReorderableLevelData::items); }
+WR_REGISTER_RECORD(LevelData) {
+    record.Field("levelTemplate", &LevelData::levelTemplate);
+}
+WR_REGISTER_RECORD(ReorderableLevelData) {
+    record.Field("items", &ReorderableLevelData::items);
+}
 
 WR_REGISTER_COMPONENT(LevelDataProvider) {
     type.Field("_levelData", &LevelDataProvider::_levelData)
@@ -11,7 +15,8 @@ WR_REGISTER_COMPONENT(LevelDataProvider) {
         .Check([](const LevelDataProvider& p) -> std::string {
             if (p._levelData.Count() == 0) return "the level catalogue is empty";
             for (int i = 0; i < p._levelData.Count(); ++i)
-                if (!p._levelData[i].levelTemplate) return "catalogue entry " + std::to_string(i) + " has no level template";
+                if (!p._levelData[i].levelTemplate)
+                    return "catalogue entry " + std::to_string(i) + " has no level template";
             return "";
         });
 }
@@ -30,7 +35,8 @@ const LevelData& LevelDataProvider::GetLevelData(int index) {
         return _levelData[0];
     }
     int r = Random::Range(1, count);
-    while (count > 2 && r == _previousRandomIndex) r = Random::Range(1, count);
+    while (count > 2 && r == _previousRandomIndex)
+        r = Random::Range(1, count);
     _previousRandomIndex = r;
     _lastEntry = r;
     return _levelData[r];

@@ -2,7 +2,9 @@
 
 #include "platform/scene/Scene.h"
 
-WR_REGISTER_COMPONENT(LevelLoader) { type.Field("_levelContainer", &LevelLoader::_levelContainer); }
+WR_REGISTER_COMPONENT(LevelLoader) {
+    type.Field("_levelContainer", &LevelLoader::_levelContainer);
+}
 
 GameObject* LevelLoader::LoadLevel(const Prefab& levelTemplate) {
     if (!levelTemplate || !_levelContainer) return nullptr;

@@ -62,7 +62,9 @@ void LevelManager::LoadNextLevel() {
     LoadLevel(_currentLevelIndex);
 }
 
-int LevelManager::CurrentCatalogueEntry() const { return _levelDataProvider ? _levelDataProvider->LastEntry() : 0; }
+int LevelManager::CurrentCatalogueEntry() const {
+    return _levelDataProvider ? _levelDataProvider->LastEntry() : 0;
+}
 
 void LevelManager::LoadLevel(int levelIndex) {
     _tutorialManager->Reset();

@@ -8,7 +8,9 @@ WR_REGISTER_COMPONENT(MouseInputController) {
     type.Field("IsInputEnabled", &MouseInputController::IsInputEnabled);
 }
 
-void MouseInputController::OnCreated() { _camera = Camera::Main(GetScene()); }
+void MouseInputController::OnCreated() {
+    _camera = Camera::Main(GetScene());
+}
 
 void MouseInputController::Reset() {
     AbstractInputController::Reset();
@@ -20,10 +22,17 @@ void MouseInputController::OnFrame() {
     if (!IsInputEnabled || input.TouchCount() == 0) return;
     const Touch& touch = input.GetTouch(0);
     switch (touch.phase) {
-    case TouchPhase::Began: OnTap(GetMousePosition(touch.position)); break;
-    case TouchPhase::Moved: OnMove(GetMousePosition(touch.position)); break;
-    case TouchPhase::Ended: OnRelease(GetMousePosition(touch.position)); break;
-    default: break;
+    case TouchPhase::Began:
+        OnTap(GetMousePosition(touch.position));
+        break;
+    case TouchPhase::Moved:
+        OnMove(GetMousePosition(touch.position));
+        break;
+    case TouchPhase::Ended:
+        OnRelease(GetMousePosition(touch.position));
+        break;
+    default:
+        break;
     }
 }
 

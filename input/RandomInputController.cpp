@@ -10,7 +10,9 @@ WR_REGISTER_COMPONENT(RandomInputController) {
         .Field("_changeInputAfterRange", &RandomInputController::_changeInputAfterRange);
 }
 
-void RandomInputController::OnCreated() { FistTapInput(); }
+void RandomInputController::OnCreated() {
+    FistTapInput();
+}
 
 void RandomInputController::FistTapInput() {
     _previousRandomInput = GetTransform().Position();
@@ -26,8 +28,9 @@ void RandomInputController::OnFrame() {
         _currentDelay = _changeInputAfterRange.RandomValueInRange();
         _elapsedTime = 0.0f;
         const glm::vec3 d = GetInputDirection();
-        const glm::vec3 n =
-            Maths::Normalize(glm::vec3(_previousRandomInput.x + d.x, _previousRandomInput.y, _previousRandomInput.z + d.z)) * 5.0f;
+        const glm::vec3 n = Maths::Normalize(glm::vec3(_previousRandomInput.x + d.x, _previousRandomInput.y,
+                                                       _previousRandomInput.z + d.z)) *
+                            5.0f;
         OnMove(n);
         _previousRandomInput = n;
     }

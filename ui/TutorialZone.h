@@ -3,7 +3,6 @@
 #include "platform/data/Reflection.h"
 #include "platform/physics/Collider.h"
 
-
 // A trigger volume on the road where tapping is taught: the first runner in opens it, the first runner
 // out closes it for good.
 class TutorialZone : public Component {

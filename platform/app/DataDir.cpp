@@ -8,7 +8,8 @@ std::filesystem::path gDir;
 }
 
 std::filesystem::path Default() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "wobble-road";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "wobble-road";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/wobble-road";
     return std::filesystem::current_path() / "wobble-road-data";
@@ -19,5 +20,7 @@ const std::filesystem::path& Get() {
     return gDir;
 }
 
-void Set(const std::filesystem::path& dir) { gDir = dir; }
+void Set(const std::filesystem::path& dir) {
+    gDir = dir;
+}
 } // namespace DataDir

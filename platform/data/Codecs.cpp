@@ -12,8 +12,10 @@ float Number(const Json& v, ReadContext& c) {
     return v.get<float>();
 }
 template <int N> void Numbers(const Json& v, float* out, ReadContext& c) {
-    if (!v.is_array() || v.size() != N) c.Fail("expected an array of " + std::to_string(N) + " numbers, got " + v.dump());
-    for (int i = 0; i < N; ++i) out[i] = Number(v[i], c);
+    if (!v.is_array() || v.size() != N)
+        c.Fail("expected an array of " + std::to_string(N) + " numbers, got " + v.dump());
+    for (int i = 0; i < N; ++i)
+        out[i] = Number(v[i], c);
 }
 } // namespace
 
@@ -34,7 +36,9 @@ void ReadValue(const Json& v, int32_t& out, ReadContext& c) {
         c.Fail("integer out of range: " + v.dump());
     out = static_cast<int32_t>(wide);
 }
-void ReadValue(const Json& v, float& out, ReadContext& c) { out = Number(v, c); }
+void ReadValue(const Json& v, float& out, ReadContext& c) {
+    out = Number(v, c);
+}
 void ReadValue(const Json& v, double& out, ReadContext& c) {
     if (!v.is_number()) c.Fail("expected a number, got " + v.dump());
     out = v.get<double>();
@@ -43,8 +47,12 @@ void ReadValue(const Json& v, std::string& out, ReadContext& c) {
     if (!v.is_string()) c.Fail("expected a string, got " + v.dump());
     out = v.get<std::string>();
 }
-void ReadValue(const Json& v, glm::vec2& out, ReadContext& c) { Numbers<2>(v, &out.x, c); }
-void ReadValue(const Json& v, glm::vec3& out, ReadContext& c) { Numbers<3>(v, &out.x, c); }
+void ReadValue(const Json& v, glm::vec2& out, ReadContext& c) {
+    Numbers<2>(v, &out.x, c);
+}
+void ReadValue(const Json& v, glm::vec3& out, ReadContext& c) {
+    Numbers<3>(v, &out.x, c);
+}
 void ReadValue(const Json& v, glm::vec4& out, ReadContext& c) {
     // Colours may also be written "#rrggbb" or "#rrggbbaa".
     if (v.is_string()) {
@@ -99,17 +107,39 @@ void ReadValue(const Json& v, Prefab& out, ReadContext& c) {
     out = c.LoadPrefab(v.get<std::string>());
 }
 
-void WriteValue(Json& v, const bool& in, const WriteContext&) { v = in; }
-void WriteValue(Json& v, const int32_t& in, const WriteContext&) { v = in; }
-void WriteValue(Json& v, const int64_t& in, const WriteContext&) { v = in; }
-void WriteValue(Json& v, const float& in, const WriteContext&) { v = in; }
-void WriteValue(Json& v, const double& in, const WriteContext&) { v = in; }
-void WriteValue(Json& v, const std::string& in, const WriteContext&) { v = in; }
-void WriteValue(Json& v, const glm::vec2& in, const WriteContext&) { v = Json::array({in.x, in.y}); }
-void WriteValue(Json& v, const glm::vec3& in, const WriteContext&) { v = Json::array({in.x, in.y, in.z}); }
-void WriteValue(Json& v, const glm::vec4& in, const WriteContext&) { v = Json::array({in.x, in.y, in.z, in.w}); }
-void WriteValue(Json& v, const glm::quat& in, const WriteContext&) { v = Json::array({in.x, in.y, in.z, in.w}); }
-void WriteValue(Json& v, const FloatRange& in, const WriteContext&) { v = Json::array({in.min, in.max}); }
+void WriteValue(Json& v, const bool& in, const WriteContext&) {
+    v = in;
+}
+void WriteValue(Json& v, const int32_t& in, const WriteContext&) {
+    v = in;
+}
+void WriteValue(Json& v, const int64_t& in, const WriteContext&) {
+    v = in;
+}
+void WriteValue(Json& v, const float& in, const WriteContext&) {
+    v = in;
+}
+void WriteValue(Json& v, const double& in, const WriteContext&) {
+    v = in;
+}
+void WriteValue(Json& v, const std::string& in, const WriteContext&) {
+    v = in;
+}
+void WriteValue(Json& v, const glm::vec2& in, const WriteContext&) {
+    v = Json::array({in.x, in.y});
+}
+void WriteValue(Json& v, const glm::vec3& in, const WriteContext&) {
+    v = Json::array({in.x, in.y, in.z});
+}
+void WriteValue(Json& v, const glm::vec4& in, const WriteContext&) {
+    v = Json::array({in.x, in.y, in.z, in.w});
+}
+void WriteValue(Json& v, const glm::quat& in, const WriteContext&) {
+    v = Json::array({in.x, in.y, in.z, in.w});
+}
+void WriteValue(Json& v, const FloatRange& in, const WriteContext&) {
+    v = Json::array({in.min, in.max});
+}
 void WriteValue(Json& v, const Prefab& in, const WriteContext&) {
     v = in ? Json(in.Path()) : Json(nullptr);
 }
@@ -119,16 +149,26 @@ size_t ArraySize(const Json& v, ReadContext& c) {
     if (!v.is_array()) c.Fail("expected an array, got " + v.dump());
     return v.size();
 }
-const Json& ArrayAt(const Json& v, size_t i) { return v[i]; }
+const Json& ArrayAt(const Json& v, size_t i) {
+    return v[i];
+}
 Json& AppendArray(Json& v) {
     if (!v.is_array()) v = Json::array();
     v.push_back(nullptr);
     return v.back();
 }
-bool IsNull(const Json& v) { return v.is_null(); }
-void SetNull(Json& v) { v = nullptr; }
-void SetEmptyArray(Json& v) { v = Json::array(); }
-void WriteString(Json& v, const std::string& s) { v = s; }
+bool IsNull(const Json& v) {
+    return v.is_null();
+}
+void SetNull(Json& v) {
+    v = nullptr;
+}
+void SetEmptyArray(Json& v) {
+    v = Json::array();
+}
+void WriteString(Json& v, const std::string& s) {
+    v = s;
+}
 
 namespace {
 std::unordered_map<std::type_index, std::vector<RecordField>>& Records() {
@@ -140,7 +180,9 @@ const std::vector<RecordField>* FindRecord(std::type_index type) {
     auto it = Records().find(type);
     return it == Records().end() ? nullptr : &it->second;
 }
-void AddRecord(std::type_index type, std::vector<RecordField> fields) { Records()[type] = std::move(fields); }
+void AddRecord(std::type_index type, std::vector<RecordField> fields) {
+    Records()[type] = std::move(fields);
+}
 void ReadRecord(const std::vector<RecordField>& fields, void* record, const Json& v, ReadContext& c) {
     if (!v.is_object()) c.Fail("expected an object, got " + v.dump());
     for (auto it = v.begin(); it != v.end(); ++it) {
@@ -153,7 +195,8 @@ void ReadRecord(const std::vector<RecordField>& fields, void* record, const Json
 }
 void WriteRecord(const std::vector<RecordField>& fields, const void* record, Json& v, const WriteContext& c) {
     v = Json::object();
-    for (const auto& f : fields) f.write(record, v[f.name], c);
+    for (const auto& f : fields)
+        f.write(record, v[f.name], c);
 }
 } // namespace DataDetail
 
@@ -172,7 +215,9 @@ ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
     return registry;
 }
-void ComponentRegistry::Add(ComponentType type) { _types.push_back(std::move(type)); }
+void ComponentRegistry::Add(ComponentType type) {
+    _types.push_back(std::move(type));
+}
 const ComponentType* ComponentRegistry::Find(const std::string& name) const {
     for (const auto& t : _types)
         if (t.name == name) return &t;

@@ -51,7 +51,9 @@ GameObject& InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* par
 }
 
 namespace Assets {
-std::filesystem::path Root() { return gAssetRoot; }
+std::filesystem::path Root() {
+    return gAssetRoot;
+}
 void SetRoot(const std::filesystem::path& root) {
     gAssetRoot = root;
     PrefabCache().clear();

@@ -37,8 +37,8 @@ public:
 
     void ResolveObject(const Json& path, std::function<void(GameObject*)> assign) override {
         if (!path.is_null() && !path.is_string()) Fail("expected an object path, got " + path.dump());
-        _pending.push_back({path.is_null() ? std::optional<std::string>() : path.get<std::string>(), std::move(assign),
-                            _objectPath, _component, _field});
+        _pending.push_back({path.is_null() ? std::optional<std::string>() : path.get<std::string>(),
+                            std::move(assign), _objectPath, _component, _field});
     }
 
     Prefab LoadPrefab(const std::string& assetPath) override {
@@ -54,9 +54,8 @@ public:
         _component.clear();
         _field.clear();
         if (!node.is_object()) Fail("an object entry must be a JSON object");
-        static const std::set<std::string> keys{"name",       "tag",      "layer",    "active",
-                                                "persistent", "prefab",   "transform", "components",
-                                                "children"};
+        static const std::set<std::string> keys{"name",   "tag",       "layer",      "active",  "persistent",
+                                                "prefab", "transform", "components", "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
             if (!keys.count(it.key())) Fail("unknown key \"" + it.key() + "\"");
 
@@ -78,8 +77,10 @@ public:
             FileBuilder inner(_scene, prefab.Path(), true, _nesting);
             object = &inner.Build(prefab.Data()->root, parent, "");
             inner.ResolveAll();
-            if (node.contains("name")) object->SetName(name);
-            else _objectPath = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
+            if (node.contains("name"))
+                object->SetName(name);
+            else
+                _objectPath = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
         } else {
             object = &_scene.CreateObject(name, parent);
         }
@@ -107,13 +108,15 @@ public:
         if (node.contains("transform")) ReadTransform(node["transform"], object->GetTransform());
         if (node.contains("components")) {
             if (!node["components"].is_array()) Fail("\"components\" must be an array");
-            for (const Json& entry : node["components"]) ReadComponent(entry, *object, node.contains("prefab"));
+            for (const Json& entry : node["components"])
+                ReadComponent(entry, *object, node.contains("prefab"));
         }
         if (node.contains("children")) {
             if (!node["children"].is_array()) Fail("\"children\" must be an array");
             const std::string path = _objectPath;
             ++_depth;
-            for (const Json& child : node["children"]) Build(child, &object->GetTransform(), path);
+            for (const Json& child : node["children"])
+                Build(child, &object->GetTransform(), path);
             --_depth;
             _objectPath = path;
         }
@@ -190,8 +193,10 @@ private:
                 transform.SetLocalRotation(q);
             } else if (it.key() == "scale") {
                 glm::vec3 s;
-                if (it.value().is_number()) s = glm::vec3(it.value().get<float>());
-                else ReadValue(it.value(), s, *this);
+                if (it.value().is_number())
+                    s = glm::vec3(it.value().get<float>());
+                else
+                    ReadValue(it.value(), s, *this);
                 transform.SetLocalScale(s);
             } else {
                 Fail("unknown transform key");
@@ -264,9 +269,11 @@ public:
     explicit BuildGuard(Scene& scene) : _scene(scene), _before(scene.Objects().size()) {}
     void Undo() {
         std::vector<Ref<GameObject>> made;
-        for (size_t i = _before; i < _scene.Objects().size(); ++i) made.emplace_back(_scene.Objects()[i].get());
+        for (size_t i = _before; i < _scene.Objects().size(); ++i)
+            made.emplace_back(_scene.Objects()[i].get());
         for (auto& o : made)
-            if (GameObject* object = o.Get(); object && !object->IsDestroying()) _scene.DestroyImmediate(*object);
+            if (GameObject* object = o.Get(); object && !object->IsDestroying())
+                _scene.DestroyImmediate(*object);
     }
 
 private:

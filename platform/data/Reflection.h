@@ -75,22 +75,24 @@ template <class T> void ReadValue(const Json& v, std::vector<T>& out, ReadContex
     const size_t n = DataDetail::ArraySize(v, c);
     out.clear();
     out.resize(n);
-    for (size_t i = 0; i < n; ++i) ReadValue(DataDetail::ArrayAt(v, i), out[i], c);
+    for (size_t i = 0; i < n; ++i)
+        ReadValue(DataDetail::ArrayAt(v, i), out[i], c);
 }
 template <class T> void WriteValue(Json& v, const std::vector<T>& in, const WriteContext& c) {
     DataDetail::SetEmptyArray(v); // an empty list reads back as one
-    for (const T& item : in) WriteValue(DataDetail::AppendArray(v), item, c);
+    for (const T& item : in)
+        WriteValue(DataDetail::AppendArray(v), item, c);
 }
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(const Json& v, E& out, ReadContext& c) {
     int32_t raw = 0;
     ReadValue(v, raw, c);
     out = static_cast<E>(raw);
 }
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void WriteValue(Json& v, const E& in, const WriteContext& c) {
     WriteValue(v, static_cast<int32_t>(in), c);
 }
@@ -153,14 +155,13 @@ private:
 };
 
 template <class R>
-    requires(std::is_class_v<R> && !std::is_enum_v<R>)
-void ReadValue(const Json& v, R& out, ReadContext& c) {
+requires(std::is_class_v<R> && !std::is_enum_v<R>) void ReadValue(const Json& v, R& out, ReadContext& c) {
     const auto* fields = DataDetail::FindRecord(typeid(R));
     if (!fields) c.Fail("this field's type cannot be read from a data file");
     DataDetail::ReadRecord(*fields, &out, v, c);
 }
 template <class R>
-    requires std::is_class_v<R>
+requires std::is_class_v<R>
 void WriteValue(Json& v, const R& in, const WriteContext& c) {
     if (const auto* fields = DataDetail::FindRecord(typeid(R))) DataDetail::WriteRecord(*fields, &in, v, c);
 }
@@ -208,8 +209,7 @@ public:
 
     // Fields of a base class are welcome too.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& Field(const std::string& name, M B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& Field(const std::string& name, M B::*member) {
         FieldInfo f;
         f.name = name;
         f.read = [member](Component& c, const Json& v, ReadContext& ctx) {
@@ -262,22 +262,24 @@ template <class T> bool RegisterComponent(const char* name, void (*describe)(Typ
 } // namespace DataDetail
 
 // In a component class: declares its field description and type name.
-#define WR_COMPONENT(T)                                                                                       \
-public:                                                                                                       \
-    static void Describe(TypeBuilder<T>& type);                                                               \
-    const char* TypeName() const override { return #T; }
+#define WR_COMPONENT(T)                                                                                      \
+public:                                                                                                      \
+    static void Describe(TypeBuilder<T>& type);                                                              \
+    const char* TypeName() const override {                                                                  \
+        return #T;                                                                                           \
+    }
 
 // In the component's source file, followed by the body of Describe.
-#define WR_REGISTER_COMPONENT(T)                                                                              \
-    static const bool wr_registered_##T = DataDetail::RegisterComponent<T>(#T, &T::Describe);                 \
+#define WR_REGISTER_COMPONENT(T)                                                                             \
+    static const bool wr_registered_##T = DataDetail::RegisterComponent<T>(#T, &T::Describe);                \
     void T::Describe([[maybe_unused]] TypeBuilder<T>& type)
 
 // Registers a plain record type; the body names its fields on `record`.
-#define WR_REGISTER_RECORD(R)                                                                                 \
-    static void wr_describe_record_##R(RecordBuilder<R>& record);                                             \
+#define WR_REGISTER_RECORD(R)                                                                                \
+    static void wr_describe_record_##R(RecordBuilder<R>& record);                                            \
     static const bool wr_registered_record_##R = [] {                                                        \
-        RecordBuilder<R> builder;                                                                             \
-        wr_describe_record_##R(builder);                                                                      \
-        return true;                                                                                          \
-    }();                                                                                                      \
+        RecordBuilder<R> builder;                                                                            \
+        wr_describe_record_##R(builder);                                                                     \
+        return true;                                                                                         \
+    }();                                                                                                     \
     static void wr_describe_record_##R(RecordBuilder<R>& record)

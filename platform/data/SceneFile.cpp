@@ -1,6 +1,6 @@
 // Scene files: settings and root objects, and the writer used by the authoring tools.
-#include "platform/data/FileBuilder.h"
 #include "platform/data/SceneFile.h"
+#include "platform/data/FileBuilder.h"
 
 using DataDetail::BuildGuard;
 using DataDetail::CreationHold;
@@ -71,7 +71,8 @@ void Load(Scene& scene, const std::filesystem::path& file) {
     const Json root = ParseFile(file, shown);
     if (!root.is_object()) throw LoadError(shown + ": a scene file is a JSON object");
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "settings" && it.key() != "objects") throw LoadError(shown + ": unknown key \"" + it.key() + "\"");
+        if (it.key() != "settings" && it.key() != "objects")
+            throw LoadError(shown + ": unknown key \"" + it.key() + "\"");
     if (root.contains("settings")) scene.ApplySettings(ReadSettings(root["settings"], shown));
     scene.MakeCurrent();
 
@@ -81,7 +82,8 @@ void Load(Scene& scene, const std::filesystem::path& file) {
     try {
         if (root.contains("objects")) {
             if (!root["objects"].is_array()) throw LoadError(shown + ": \"objects\" must be an array");
-            for (const Json& node : root["objects"]) builder.Build(node, nullptr, "");
+            for (const Json& node : root["objects"])
+                builder.Build(node, nullptr, "");
         }
         builder.ResolveAll();
     } catch (const LoadError&) {
@@ -99,10 +101,12 @@ public:
     explicit PathWriter(const GameObject& root) : _root(root) {}
     std::string PathOf(const GameObject* object) const override {
         std::vector<std::string> names;
-        for (const Transform* t = &object->GetTransform(); t && &t->GetGameObject() != &_root; t = t->Parent())
+        for (const Transform* t = &object->GetTransform(); t && &t->GetGameObject() != &_root;
+             t = t->Parent())
             names.push_back(t->GetGameObject().Name());
         std::string path;
-        for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            path += (path.empty() ? "" : "/") + *it;
         return path;
     }
 
@@ -127,16 +131,20 @@ Json WriteObject(const GameObject& object, const WriteContext& context) {
         Json entry = Json::object();
         entry["type"] = type->name;
         if (!c->Enabled()) entry["enabled"] = false;
-        for (const auto& f : type->fields) f.write(*c, entry[f.name], context);
+        for (const auto& f : type->fields)
+            f.write(*c, entry[f.name], context);
         components.push_back(std::move(entry));
     }
     if (!components.empty()) node["components"] = std::move(components);
     Json children = Json::array();
-    for (const Transform* child : t.Children()) children.push_back(WriteObject(child->GetGameObject(), context));
+    for (const Transform* child : t.Children())
+        children.push_back(WriteObject(child->GetGameObject(), context));
     if (!children.empty()) node["children"] = std::move(children);
     return node;
 }
 } // namespace
 
-Json Write(const GameObject& root) { return WriteObject(root, PathWriter(root)); }
+Json Write(const GameObject& root) {
+    return WriteObject(root, PathWriter(root));
+}
 } // namespace SceneFile

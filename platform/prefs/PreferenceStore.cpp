@@ -58,11 +58,12 @@ void PreferenceStore::Load() {
         }
         std::filesystem::rename(_file, aside, ec);
         if (ec)
-            spdlog::warn("preferences {} are unreadable ({}) and could not be set aside ({}); starting on defaults",
-                         _file.string(), e.what(), ec.message());
+            spdlog::warn(
+                "preferences {} are unreadable ({}) and could not be set aside ({}); starting on defaults",
+                _file.string(), e.what(), ec.message());
         else
-            spdlog::warn("preferences {} are unreadable ({}); kept as {}, starting on defaults", _file.string(),
-                         e.what(), aside.string());
+            spdlog::warn("preferences {} are unreadable ({}); kept as {}, starting on defaults",
+                         _file.string(), e.what(), aside.string());
     }
 }
 
@@ -80,7 +81,9 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
     return fallback;
 }
 
-bool PreferenceStore::HasKey(const std::string& key) const { return _values.count(key) > 0; }
+bool PreferenceStore::HasKey(const std::string& key) const {
+    return _values.count(key) > 0;
+}
 
 void PreferenceStore::SetInt(const std::string& key, int32_t value) {
     _values[key] = value;
@@ -109,8 +112,10 @@ bool PreferenceStore::Save() {
     size_t written = 0;
     while (ok && written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) ok = false;
-        else written += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            written += static_cast<size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);

@@ -2,11 +2,17 @@
 
 #include "platform/scene/Scene.h"
 
-Transform& Component::GetTransform() const { return _object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _object->GetTransform();
+}
 
-Scene& Component::GetScene() const { return _object->GetScene(); }
+Scene& Component::GetScene() const {
+    return _object->GetScene();
+}
 
-const Time& Component::GetTime() const { return GetScene().GetTime(); }
+const Time& Component::GetTime() const {
+    return GetScene().GetTime();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -14,8 +20,14 @@ void Component::SetEnabled(bool enabled) {
     GetScene().OnEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _created && _enabled && _object->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return _created && _enabled && _object->ActiveInHierarchy();
+}
 
-void Component::StartRoutine(Routine routine) { GetScene().StartRoutine(*this, std::move(routine)); }
+void Component::StartRoutine(Routine routine) {
+    GetScene().StartRoutine(*this, std::move(routine));
+}
 
-void Component::StopAllRoutines() { GetScene().StopRoutines(*this); }
+void Component::StopAllRoutines() {
+    GetScene().StopRoutines(*this);
+}

@@ -37,7 +37,8 @@ public:
 private:
     void Set(T* target) {
         _target = target;
-        _life = target ? std::weak_ptr<char>(static_cast<const Object*>(target)->LifeToken()) : std::weak_ptr<char>();
+        _life = target ? std::weak_ptr<char>(static_cast<const Object*>(target)->LifeToken())
+                       : std::weak_ptr<char>();
     }
     T* _target = nullptr;
     std::weak_ptr<char> _life;

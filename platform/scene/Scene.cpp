@@ -9,7 +9,9 @@ namespace {
 Scene* gCurrent = nullptr;
 }
 
-Scene::Scene() { gCurrent = this; }
+Scene::Scene() {
+    gCurrent = this;
+}
 
 Scene::~Scene() {
     _tearingDown = true;
@@ -19,8 +21,12 @@ Scene::~Scene() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Scene* Scene::Current() { return gCurrent; }
-void Scene::MakeCurrent() { gCurrent = this; }
+Scene* Scene::Current() {
+    return gCurrent;
+}
+void Scene::MakeCurrent() {
+    gCurrent = this;
+}
 
 void Scene::ApplySettings(const SceneSettings& settings) {
     _settings = settings;
@@ -73,7 +79,8 @@ void Scene::DestroyComponentNow(Component& component) {
         component.OnDisabled();
     }
     if (component._created) component.OnDestroyed();
-    for (auto& s : _services) s->OnComponentDestroyed(component);
+    for (auto& s : _services)
+        s->OnComponentDestroyed(component);
     StopRoutines(component);
 }
 
@@ -110,7 +117,8 @@ void Scene::CreatePending() {
         _pendingStart.push_back(c);
     }
     for (Component* c : batch)
-        if (c->_created && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy()) Enable(*c);
+        if (c->_created && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy())
+            Enable(*c);
     --_iterating;
 }
 
@@ -135,7 +143,8 @@ void Scene::Disable(Component& c) {
 
 void Scene::CollectTree(GameObject& object, std::vector<GameObject*>& out) {
     out.push_back(&object);
-    for (Transform* child : object.GetTransform().Children()) CollectTree(child->GetGameObject(), out);
+    for (Transform* child : object.GetTransform().Children())
+        CollectTree(child->GetGameObject(), out);
 }
 
 void Scene::OnActiveChanged(GameObject& object) {
@@ -196,7 +205,8 @@ void Scene::StartPending() {
 
 void Scene::RunFrame(float realDeltaTime) {
     _inFrame = true;
-    for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnReadInput();
+    for (size_t i = 0; i < _services.size(); ++i)
+        _services[i]->OnReadInput();
 
     _time.unscaledDeltaTime = std::clamp(realDeltaTime, 0.0f, _time.maximumDeltaTime);
     _time.deltaTime = _time.unscaledDeltaTime * _time.timeScale;
@@ -214,11 +224,14 @@ void Scene::RunFrame(float realDeltaTime) {
     StartPending();
     ForEachLive([](Component& c) { c.OnFrame(); });
     ResumeRoutines(false);
-    for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnTweens();
+    for (size_t i = 0; i < _services.size(); ++i)
+        _services[i]->OnTweens();
     ForEachLive([](Component& c) { c.OnAfterFrame(); });
-    for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnRender();
+    for (size_t i = 0; i < _services.size(); ++i)
+        _services[i]->OnRender();
     ResumeRoutines(true);
-    for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnEndOfFrame();
+    for (size_t i = 0; i < _services.size(); ++i)
+        _services[i]->OnEndOfFrame();
     ProcessDestructions();
     ++_time.frameCount;
     _inFrame = false;
@@ -230,7 +243,8 @@ void Scene::RunFixedStep() {
     _time.deltaTime = _time.fixedDeltaTime;
     StartPending();
     ForEachLive([](Component& c) { c.OnPhysicsStep(); });
-    for (size_t i = 0; i < _services.size(); ++i) _services[i]->OnPhysicsAdvance(_time.fixedDeltaTime);
+    for (size_t i = 0; i < _services.size(); ++i)
+        _services[i]->OnPhysicsAdvance(_time.fixedDeltaTime);
     _time.fixedTime += _time.fixedDeltaTime;
     _time.deltaTime = frameDelta;
     _time.inFixedStep = false;
@@ -240,7 +254,8 @@ void Scene::RunFixedStep() {
 
 void Scene::StartRoutine(Component& owner, Routine routine) {
     if (owner._destroying || routine.Done()) return;
-    auto slot = std::make_unique<RoutineSlot>(RoutineSlot{Ref<Component>(&owner), &owner, std::move(routine)});
+    auto slot =
+        std::make_unique<RoutineSlot>(RoutineSlot{Ref<Component>(&owner), &owner, std::move(routine)});
     RoutineSlot& ref = *slot;
     _routines.push_back(std::move(slot));
     RunRoutineStep(ref);
@@ -260,7 +275,8 @@ void Scene::RunRoutineStep(RoutineSlot& slot) {
 
 void Scene::Schedule(RoutineSlot& slot) {
     slot.endOfFrame = slot.routine.Kind() == Routine::WaitKind::EndOfFrame;
-    slot.resumeAt = _time.time + (slot.routine.Kind() == Routine::WaitKind::Seconds ? slot.routine.Seconds() : 0.0);
+    slot.resumeAt =
+        _time.time + (slot.routine.Kind() == Routine::WaitKind::Seconds ? slot.routine.Seconds() : 0.0);
     // Between frames, frameCount already names the coming frame.
     slot.scheduledFrame = _inFrame ? _time.frameCount : _time.frameCount - 1;
 }
@@ -283,11 +299,13 @@ void Scene::ResumeRoutines(bool endOfFrame) {
         RoutineSlot* slot = _routines[i].get();
         if (slot->routine.Done() || slot->stopRequested || !slot->owner) continue;
         if (slot->endOfFrame != endOfFrame) continue;
-        if (!endOfFrame && (slot->scheduledFrame == _time.frameCount || _time.time + 1e-9 < slot->resumeAt)) continue;
+        if (!endOfFrame && (slot->scheduledFrame == _time.frameCount || _time.time + 1e-9 < slot->resumeAt))
+            continue;
         RunRoutineStep(*slot);
     }
     --_iterating;
-    if (_iterating == 0) std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
+    if (_iterating == 0)
+        std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
 }
 
 // --- destruction -----------------------------------------------------------------------
@@ -296,9 +314,11 @@ void Scene::DestroyNow(GameObject& object) {
     if (object._destroying) return;
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
-    for (GameObject* o : tree) o->_destroying = true;
     for (GameObject* o : tree)
-        for (size_t i = 0; i < o->_components.size(); ++i) DestroyComponentNow(*o->_components[i]);
+        o->_destroying = true;
+    for (GameObject* o : tree)
+        for (size_t i = 0; i < o->_components.size(); ++i)
+            DestroyComponentNow(*o->_components[i]);
 }
 
 void Scene::ProcessDestructions() {
@@ -369,7 +389,8 @@ void Scene::DestroyAllNow(bool includePersistent) {
         bool any = false;
         for (size_t i = 0; i < _objects.size(); ++i) {
             GameObject* o = _objects[i].get();
-            if (!o->_destroying && o->GetTransform().Parent() == nullptr && (includePersistent || !o->_persistent)) {
+            if (!o->_destroying && o->GetTransform().Parent() == nullptr &&
+                (includePersistent || !o->_persistent)) {
                 Destroy(*o);
                 any = true;
             }

@@ -63,7 +63,8 @@ public:
         std::vector<T*> out;
         for (Component* c : _components)
             if (c && !c->_destroying)
-                if (auto* t = dynamic_cast<T*>(c); t && c->GetGameObject().ActiveInHierarchy()) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c); t && c->GetGameObject().ActiveInHierarchy())
+                    out.push_back(t);
         return out;
     }
     GameObject* FindObject(const std::string& name) const;
@@ -147,7 +148,8 @@ private:
         ++_iterating;
         for (size_t i = 0; i < n && i < _components.size(); ++i) {
             Component* c = _components[i];
-            if (c && c->_started && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy()) f(*c);
+            if (c && c->_started && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy())
+                f(*c);
         }
         --_iterating;
     }

@@ -18,8 +18,8 @@ public:
         // Re-entrant: creating T runs its created moment, which may look up T or a manager that does.
         std::lock_guard<std::recursive_mutex> lock(s.lock);
         Scene& scene = *Scene::Current();
-        if (T* live = s.instance.Get();
-            live && !live->IsDestroying() && !live->GetGameObject().IsDestroying() && &live->GetScene() == &scene)
+        if (T* live = s.instance.Get(); live && !live->IsDestroying() &&
+                                        !live->GetGameObject().IsDestroying() && &live->GetScene() == &scene)
             return *live;
         s.instance = scene.FindFirst<T>();
         if (scene.FindAll<T>().size() > 1) return *s.instance;

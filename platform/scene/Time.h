@@ -11,7 +11,7 @@ struct Time {
     double time = 0.0;         // scaled seconds since start
     double unscaledTime = 0.0; // unscaled seconds since start
     double fixedTime = 0.0;    // scaled time of the last physics step
-    int64_t frameCount = 0; // index of the current frame: 0 during the first frame
+    int64_t frameCount = 0;    // index of the current frame: 0 during the first frame
     int targetFrameRate = -1;
     bool inFixedStep = false;
 };

@@ -7,7 +7,8 @@
 #include "platform/scene/GameObject.h"
 
 Transform::~Transform() {
-    for (Transform* child : _children) child->_parent = nullptr;
+    for (Transform* child : _children)
+        child->_parent = nullptr;
     if (_parent) {
         auto& siblings = _parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -61,7 +62,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::Root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return t;
 }
 
@@ -77,21 +79,30 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     _localScale = s;
     MarkDirty();
 }
-glm::vec3 Transform::LocalEulerAngles() const { return Maths::EulerAngles(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(Maths::Euler(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return Maths::EulerAngles(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(Maths::Euler(degrees));
+}
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorldMatrix()[3]);
+}
 
 glm::quat Transform::Rotation() const {
     UpdateWorld();
     return _worldRotation;
 }
 
-glm::vec3 Transform::EulerAngles() const { return Maths::EulerAngles(Rotation()); }
+glm::vec3 Transform::EulerAngles() const {
+    return Maths::EulerAngles(Rotation());
+}
 
 glm::vec3 Transform::LossyScale() const {
     glm::vec3 s = _localScale;
-    for (Transform* p = _parent; p; p = p->_parent) s *= p->_localScale;
+    for (Transform* p = _parent; p; p = p->_parent)
+        s *= p->_localScale;
     return s;
 }
 
@@ -105,7 +116,9 @@ void Transform::SetRotation(const glm::quat& q) {
     MarkDirty();
 }
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(Maths::Euler(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(Maths::Euler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     if (_parent) {
@@ -118,11 +131,19 @@ void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     MarkDirty();
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * Maths::Forward; }
-glm::vec3 Transform::Right() const { return Rotation() * Maths::Right; }
-glm::vec3 Transform::Up() const { return Rotation() * Maths::Up; }
+glm::vec3 Transform::Forward() const {
+    return Rotation() * Maths::Forward;
+}
+glm::vec3 Transform::Right() const {
+    return Rotation() * Maths::Right;
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * Maths::Up;
+}
 
-void Transform::SetForward(const glm::vec3& forward) { SetRotation(Maths::LookRotation(forward, Maths::Up)); }
+void Transform::SetForward(const glm::vec3& forward) {
+    SetRotation(Maths::LookRotation(forward, Maths::Up));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -130,8 +151,12 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(WorldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
-glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return Rotation() * d; }
-glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(Rotation()) * d; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& d) const {
+    return Rotation() * d;
+}
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
+    return glm::inverse(Rotation()) * d;
+}
 glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(v, 0.0f));
 }
@@ -141,12 +166,15 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
     return _localToWorld;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 void Transform::MarkDirty() {
     ++_version;
     _dirty = true;
-    for (Transform* child : _children) child->MarkDirty();
+    for (Transform* child : _children)
+        child->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {

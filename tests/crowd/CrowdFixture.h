@@ -36,7 +36,8 @@ protected:
 
     void Start() { GameManager::Instance().StartRunningEvent.Raise(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) scene->RunFixedFrame();
+        for (int i = 0; i < n; ++i)
+            scene->RunFixedFrame();
     }
     void Tap() {
         scene->Service<Input>().Inject({Touch{0, {270, 480}, TouchPhase::Began}});

@@ -17,11 +17,13 @@ protected:
     // Grows the crowd to n runners standing side by side, not started.
     void CrowdOf(int n) {
         for (int i = 1; i < n; ++i)
-            PlayerCreationManager::Instance().CreatePlayer(glm::vec3(i % 2 ? -1.5f * ((i + 1) / 2) : 1.5f * (i / 2), 0.5f, 0));
+            PlayerCreationManager::Instance().CreatePlayer(
+                glm::vec3(i % 2 ? -1.5f * ((i + 1) / 2) : 1.5f * (i / 2), 0.5f, 0));
         scene->RunFixedFrame();
     }
     void StartAll() {
-        for (Player* p : group->CurrentPlayers()) p->StartGame();
+        for (Player* p : group->CurrentPlayers())
+            p->StartGame();
     }
     int Events(Event<>& e) {
         auto counter = std::make_shared<int>(0);
@@ -122,7 +124,8 @@ TEST_F(RunnerContacts, OnlyTheFirstRunnerAtTheFinishRaisesTheEvent) {
 
 TEST_F(RunnerContacts, RunnersAtOneHorizontalPositionPushNeither) {
     Player& a = First();
-    Player& b = PlayerCreationManager::Instance().CreatePlayer(a.GetTransform().Position() + glm::vec3(0, 0.5f, 0));
+    Player& b =
+        PlayerCreationManager::Instance().CreatePlayer(a.GetTransform().Position() + glm::vec3(0, 0.5f, 0));
     Frames(1);
     const float ax = a.GetTransform().Position().x, bx = b.GetTransform().Position().x;
     Frames(3);
@@ -132,7 +135,8 @@ TEST_F(RunnerContacts, RunnersAtOneHorizontalPositionPushNeither) {
 
 TEST_F(RunnerContacts, NeighboursArePushedApart) {
     Player& a = First();
-    Player& b = PlayerCreationManager::Instance().CreatePlayer(a.GetTransform().Position() + glm::vec3(0.6f, 0, 0));
+    Player& b =
+        PlayerCreationManager::Instance().CreatePlayer(a.GetTransform().Position() + glm::vec3(0.6f, 0, 0));
     Frames(10);
     EXPECT_GT(b.GetTransform().Position().x - a.GetTransform().Position().x, 0.9f);
 }

@@ -98,7 +98,7 @@ TEST_F(CameraFixture, ViewVolumeTestKeepsWhatTheCameraSees) {
         {{{50, 0, 10}, {0.5f, 0.5f, 0.5f}}, false},  // far to the right
         {{{0, 0, 2000}, {0.5f, 0.5f, 0.5f}}, false}, // beyond the far plane
         {{{0, 0, -1}, {0.5f, 0.5f, 2.0f}}, true},    // reaches from behind into view
-        {{{8, 0, 10}, {6.0f, 0.5f, 0.5f}}, true},   // partly inside the right edge
+        {{{8, 0, 10}, {6.0f, 0.5f, 0.5f}}, true},    // partly inside the right edge
     };
     for (const auto& c : cases)
         EXPECT_EQ(SceneDrawing::InView(vp, c.box), c.visible) << c.box.center.x << " " << c.box.center.z;

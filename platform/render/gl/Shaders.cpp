@@ -112,7 +112,8 @@ void main() {
 )";
 
 // Interface and text quads. aKind: 0 rounded rectangle (aLocal = position inside the rect from its
-// centre in pixels, aShape = half size and corner radius, aUv.x = edge blur width), 1 glyph from the font atlas, 2 image.
+// centre in pixels, aShape = half size and corner radius, aUv.x = edge blur width), 1 glyph from the font
+// atlas, 2 image.
 const char* const QuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
