@@ -1,5 +1,7 @@
 #include "jelly/JellyEffectJobFor.h"
 
+#include "jelly/JellySpringLanes.h"
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
@@ -23,12 +25,8 @@ void JellyEffectJobFor::Update(int32_t key, const Bounds& bounds) {
     const size_t start = static_cast<size_t>(vertexCount) * static_cast<size_t>(_jellyIndex);
     JellyVertexNative* states = vertexStructArrayLong->data() + start;
     glm::vec3* output = vertexArrayLong->data() + start;
-    const glm::vec3* rest = originalMeshVertices->data();
-    for (int32_t k = 0; k < vertexCount; ++k) {
-        JellyVertexNative v = states[k];
-        output[k] = JellyStep(v, rest[v.ID], toWorld, toLocal, bounds, settings);
-        states[k] = v;
-    }
+    JellyStepBlock(states, output, vertexCount, originalMeshVertices->data(), originalMeshVertices->size(),
+                   toWorld, toLocal, bounds, settings);
 }
 
 void JellyEffectJobFor::Run(int32_t count, int32_t batchSize) const {
