@@ -19,15 +19,13 @@ struct Lanes3 {
 };
 
 // JellyTransformPoint per lane: ((m0 * p.x + m1 * p.y) + m2 * p.z) + m3 for every component.
+inline __m128 TransformRow(const __m128 (&m)[4][3], int c, const Lanes3& p) {
+    const __m128 v = _mm_add_ps(_mm_mul_ps(m[0][c], p.x), _mm_mul_ps(m[1][c], p.y));
+    return _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(m[2][c], p.z)), m[3][c]);
+}
+
 inline Lanes3 Transform(const __m128 (&m)[4][3], const Lanes3& p) {
-    Lanes3 r;
-    __m128* out[3] = {&r.x, &r.y, &r.z};
-    for (int c = 0; c < 3; ++c) {
-        __m128 v = _mm_add_ps(_mm_mul_ps(m[0][c], p.x), _mm_mul_ps(m[1][c], p.y));
-        v = _mm_add_ps(v, _mm_mul_ps(m[2][c], p.z));
-        *out[c] = _mm_add_ps(v, m[3][c]);
-    }
-    return r;
+    return {TransformRow(m, 0, p), TransformRow(m, 1, p), TransformRow(m, 2, p)};
 }
 
 inline void Broadcast(const glm::mat4& m, __m128 (&out)[4][3]) {
