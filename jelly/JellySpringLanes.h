@@ -39,13 +39,82 @@ inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
 }
 
 // Rest position `id` as (x, y, z, any); reads 16 bytes only where they lie inside the array.
-inline __m128 LoadRest(const glm::vec3* rest, size_t restCount, int32_t id) {
+[[gnu::always_inline]] inline __m128 LoadRest(const glm::vec3* rest, size_t restCount, int32_t id) {
     const glm::vec3& r = rest[id];
     if (static_cast<size_t>(id) + 1 < restCount) return _mm_loadu_ps(&r.x);
     return _mm_setr_ps(r.x, r.y, r.z, 0.0f);
 }
 
+// Four records' spring state and rest positions, one lane per record.
+struct Group {
+    __m128 id, px, py, pz, vx, vy, vz;
+    Lanes3 r;
+};
+
+[[gnu::always_inline]] inline Group LoadGroup(const JellyVertexNative* rec, const glm::vec3* rest,
+                                              size_t restCount) {
+    const float* f[4];
+    for (int j = 0; j < 4; ++j)
+        f[j] = reinterpret_cast<const float*>(rec + j);
+    Group g;
+    // (ID, P) and (velocity, Force.x) of four records, transposed.
+    g.id = _mm_loadu_ps(f[0]), g.px = _mm_loadu_ps(f[1]), g.py = _mm_loadu_ps(f[2]),
+    g.pz = _mm_loadu_ps(f[3]);
+    _MM_TRANSPOSE4_PS(g.id, g.px, g.py, g.pz);
+    __m128 unused = _mm_loadu_ps(f[3] + 4);
+    g.vx = _mm_loadu_ps(f[0] + 4), g.vy = _mm_loadu_ps(f[1] + 4), g.vz = _mm_loadu_ps(f[2] + 4);
+    _MM_TRANSPOSE4_PS(g.vx, g.vy, g.vz, unused);
+    g.r = {LoadRest(rest, restCount, rec[0].ID), LoadRest(rest, restCount, rec[1].ID),
+           LoadRest(rest, restCount, rec[2].ID)};
+    __m128 r3 = LoadRest(rest, restCount, rec[3].ID);
+    _MM_TRANSPOSE4_PS(g.r.x, g.r.y, g.r.z, r3);
+    return g;
+}
+
+// Lanes back to four records (IDs pass through as bits) and their three-float outputs.
+[[gnu::always_inline]] inline void StoreGroup(JellyVertexNative* rec, glm::vec3* output, __m128 id,
+                                              const Lanes3& p, const Lanes3& v, const Lanes3& force,
+                                              Lanes3 o) {
+    float* f[4];
+    for (int j = 0; j < 4; ++j)
+        f[j] = reinterpret_cast<float*>(rec + j);
+    __m128 a0 = id, a1 = p.x, a2 = p.y, a3 = p.z;
+    _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+    __m128 b0 = v.x, b1 = v.y, b2 = v.z, b3 = force.x;
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+    const __m128 c01 = _mm_unpacklo_ps(force.y, force.z), c23 = _mm_unpackhi_ps(force.y, force.z);
+    _mm_storeu_ps(f[0], a0);
+    _mm_storeu_ps(f[1], a1);
+    _mm_storeu_ps(f[2], a2);
+    _mm_storeu_ps(f[3], a3);
+    _mm_storeu_ps(f[0] + 4, b0);
+    _mm_storeu_ps(f[1] + 4, b1);
+    _mm_storeu_ps(f[2] + 4, b2);
+    _mm_storeu_ps(f[3] + 4, b3);
+    _mm_storel_pi(reinterpret_cast<__m64*>(f[0] + 8), c01);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(f[1] + 8), c01);
+    _mm_storel_pi(reinterpret_cast<__m64*>(f[2] + 8), c23);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(f[3] + 8), c23);
+
+    // Each 16-byte store spills one float into the next output, which the next store rewrites; the
+    // last one writes exactly its 12 bytes.
+    __m128 o3 = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(o.x, o.y, o.z, o3);
+    float* out = &output->x;
+    _mm_storeu_ps(out, o.x);
+    _mm_storeu_ps(out + 3, o.y);
+    _mm_storeu_ps(out + 6, o.z);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 9), o3);
+    _mm_store_ss(out + 11, _mm_shuffle_ps(o3, o3, _MM_SHUFFLE(2, 2, 2, 2)));
+}
+
 } // namespace jelly_lanes
+
+// The same step eight records at a time in AVX lanes, for processors that have them: advances the
+// first multiple of eight of `count` records and returns how many it advanced (0 without AVX).
+int32_t JellyStepBlockWide(JellyVertexNative* states, glm::vec3* output, int32_t count, const glm::vec3* rest,
+                           size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
+                           const Bounds& box, const JellySettings& k);
 
 // Advances `count` records of one jelly and writes their object-space outputs, like JellyStep on each.
 inline void JellyStepBlock(JellyVertexNative* states, glm::vec3* output, int32_t count, const glm::vec3* rest,
@@ -54,6 +123,7 @@ inline void JellyStepBlock(JellyVertexNative* states, glm::vec3* output, int32_t
     using namespace jelly_lanes;
     int32_t i = 0;
     if (k.mass != 0.0f) {
+        i = JellyStepBlockWide(states, output, count, rest, restCount, toWorld, toLocal, box, k);
         __m128 world[4][3], local[4][3];
         Broadcast(toWorld, world);
         Broadcast(toLocal, local);
@@ -65,23 +135,10 @@ inline void JellyStepBlock(JellyVertexNative* states, glm::vec3* output, int32_t
         const __m128 s = _mm_set1_ps(k.stiffness), m = _mm_set1_ps(k.mass), d = _mm_set1_ps(k.damping);
         const __m128 settleLimit = _mm_set1_ps(JellySettleLengthSquared);
         for (; i + 4 <= count; i += 4) {
-            JellyVertexNative* rec = states + i;
-            float* f[4];
-            for (int j = 0; j < 4; ++j)
-                f[j] = reinterpret_cast<float*>(rec + j);
-
-            // Records to lanes: (ID, P) and (velocity, Force.x) of four records, transposed.
-            __m128 id = _mm_loadu_ps(f[0]), px = _mm_loadu_ps(f[1]), py = _mm_loadu_ps(f[2]),
-                   pz = _mm_loadu_ps(f[3]);
-            _MM_TRANSPOSE4_PS(id, px, py, pz);
-            __m128 vx = _mm_loadu_ps(f[0] + 4), vy = _mm_loadu_ps(f[1] + 4), vz = _mm_loadu_ps(f[2] + 4),
-                   unused = _mm_loadu_ps(f[3] + 4);
-            _MM_TRANSPOSE4_PS(vx, vy, vz, unused);
-            Lanes3 r{LoadRest(rest, restCount, rec[0].ID), LoadRest(rest, restCount, rec[1].ID),
-                     LoadRest(rest, restCount, rec[2].ID)};
-            __m128 r3 = LoadRest(rest, restCount, rec[3].ID);
-            _MM_TRANSPOSE4_PS(r.x, r.y, r.z, r3);
-
+            const Group g = LoadGroup(states + i, rest, restCount);
+            const Lanes3& r = g.r;
+            const __m128 px = g.px, py = g.py, pz = g.pz;
+            __m128 vx = g.vx, vy = g.vy, vz = g.vz;
             const Lanes3 target = Transform(world, r);
             __m128 w = intensity;
             if (scaled)
@@ -107,39 +164,11 @@ inline void JellyStepBlock(JellyVertexNative* states, glm::vec3* output, int32_t
                            Select(settled, target.z, _mm_add_ps(pz, vz))};
 
             const Lanes3 l = Transform(local, p);
-            __m128 ox = _mm_add_ps(r.x, _mm_mul_ps(_mm_sub_ps(l.x, r.x), w));
-            __m128 oy = _mm_add_ps(r.y, _mm_mul_ps(_mm_sub_ps(l.y, r.y), w));
-            __m128 oz = _mm_add_ps(r.z, _mm_mul_ps(_mm_sub_ps(l.z, r.z), w));
+            const __m128 ox = _mm_add_ps(r.x, _mm_mul_ps(_mm_sub_ps(l.x, r.x), w));
+            const __m128 oy = _mm_add_ps(r.y, _mm_mul_ps(_mm_sub_ps(l.y, r.y), w));
+            const __m128 oz = _mm_add_ps(r.z, _mm_mul_ps(_mm_sub_ps(l.z, r.z), w));
 
-            // Lanes back to records: IDs pass through as bits.
-            __m128 a0 = id, a1 = p.x, a2 = p.y, a3 = p.z;
-            _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
-            __m128 b0 = vx, b1 = vy, b2 = vz, b3 = fx;
-            _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
-            const __m128 c01 = _mm_unpacklo_ps(fy, fz), c23 = _mm_unpackhi_ps(fy, fz);
-            _mm_storeu_ps(f[0], a0);
-            _mm_storeu_ps(f[1], a1);
-            _mm_storeu_ps(f[2], a2);
-            _mm_storeu_ps(f[3], a3);
-            _mm_storeu_ps(f[0] + 4, b0);
-            _mm_storeu_ps(f[1] + 4, b1);
-            _mm_storeu_ps(f[2] + 4, b2);
-            _mm_storeu_ps(f[3] + 4, b3);
-            _mm_storel_pi(reinterpret_cast<__m64*>(f[0] + 8), c01);
-            _mm_storeh_pi(reinterpret_cast<__m64*>(f[1] + 8), c01);
-            _mm_storel_pi(reinterpret_cast<__m64*>(f[2] + 8), c23);
-            _mm_storeh_pi(reinterpret_cast<__m64*>(f[3] + 8), c23);
-
-            // Outputs: each 16-byte store spills one float into the next output, which the next store
-            // rewrites; the last one writes exactly its 12 bytes.
-            __m128 o3 = _mm_setzero_ps();
-            _MM_TRANSPOSE4_PS(ox, oy, oz, o3);
-            float* out = &output[i].x;
-            _mm_storeu_ps(out, ox);
-            _mm_storeu_ps(out + 3, oy);
-            _mm_storeu_ps(out + 6, oz);
-            _mm_storel_pi(reinterpret_cast<__m64*>(out + 9), o3);
-            _mm_store_ss(out + 11, _mm_shuffle_ps(o3, o3, _MM_SHUFFLE(2, 2, 2, 2)));
+            StoreGroup(states + i, output + i, g.id, p, {vx, vy, vz}, {fx, fy, fz}, {ox, oy, oz});
         }
     }
     for (; i < count; ++i) {
