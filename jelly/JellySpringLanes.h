@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <emmintrin.h>
@@ -26,6 +27,13 @@ inline __m128 TransformRow(const __m128 (&m)[4][3], int c, const Lanes3& p) {
 
 inline Lanes3 Transform(const __m128 (&m)[4][3], const Lanes3& p) {
     return {TransformRow(m, 0, p), TransformRow(m, 1, p), TransformRow(m, 2, p)};
+}
+
+// Dividing by a power of two whose reciprocal is a normal float gives the same bits as multiplying by
+// that reciprocal: both results are the same exact value rounded once. The default mass of 1 is one.
+inline bool HasExactReciprocal(float m) {
+    int exponent = 0;
+    return std::isnormal(m) && std::isnormal(1.0f / m) && std::fabs(std::frexp(m, &exponent)) == 0.5f;
 }
 
 inline void Broadcast(const glm::mat4& m, __m128 (&out)[4][3]) {
@@ -134,6 +142,8 @@ inline void JellyStepBlock(JellyVertexNative* states, glm::vec3* output, int32_t
         const __m128 intensity = _mm_set1_ps(k.intensity), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
         const __m128 s = _mm_set1_ps(k.stiffness), m = _mm_set1_ps(k.mass), d = _mm_set1_ps(k.damping);
         const __m128 settleLimit = _mm_set1_ps(JellySettleLengthSquared);
+        const bool byReciprocal = HasExactReciprocal(k.mass);
+        const __m128 invM = _mm_set1_ps(1.0f / k.mass);
         for (; i + 4 <= count; i += 4) {
             const Group g = LoadGroup(states + i, rest, restCount);
             const Lanes3& r = g.r;
@@ -149,7 +159,11 @@ inline void JellyStepBlock(JellyVertexNative* states, glm::vec3* output, int32_t
             const __m128 fx = _mm_mul_ps(_mm_sub_ps(target.x, px), s);
             const __m128 fy = _mm_mul_ps(_mm_sub_ps(target.y, py), s);
             const __m128 fz = _mm_mul_ps(_mm_sub_ps(target.z, pz), s);
-            const __m128 ax = _mm_div_ps(fx, m), ay = _mm_div_ps(fy, m), az = _mm_div_ps(fz, m);
+            __m128 ax, ay, az;
+            if (byReciprocal)
+                ax = _mm_mul_ps(fx, invM), ay = _mm_mul_ps(fy, invM), az = _mm_mul_ps(fz, invM);
+            else
+                ax = _mm_div_ps(fx, m), ay = _mm_div_ps(fy, m), az = _mm_div_ps(fz, m);
             vx = _mm_mul_ps(_mm_add_ps(vx, ax), d);
             vy = _mm_mul_ps(_mm_add_ps(vy, ay), d);
             vz = _mm_mul_ps(_mm_add_ps(vz, az), d);

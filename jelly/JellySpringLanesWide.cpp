@@ -61,6 +61,8 @@ WR_AVX int32_t StepAvx(JellyVertexNative* states, glm::vec3* output, int32_t cou
                  zero = _mm256_setzero_ps();
     const __m256 s = _mm256_set1_ps(k.stiffness), m = _mm256_set1_ps(k.mass), d = _mm256_set1_ps(k.damping);
     const __m256 settleLimit = _mm256_set1_ps(settleLimitValue);
+    const bool byReciprocal = HasExactReciprocal(k.mass);
+    const __m256 invM = _mm256_set1_ps(1.0f / k.mass);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const Group lo = LoadGroup(states + i, rest, restCount);
@@ -80,7 +82,11 @@ WR_AVX int32_t StepAvx(JellyVertexNative* states, glm::vec3* output, int32_t cou
         const Wide3 f{_mm256_mul_ps(_mm256_sub_ps(target.x, px), s),
                       _mm256_mul_ps(_mm256_sub_ps(target.y, py), s),
                       _mm256_mul_ps(_mm256_sub_ps(target.z, pz), s)};
-        const __m256 ax = _mm256_div_ps(f.x, m), ay = _mm256_div_ps(f.y, m), az = _mm256_div_ps(f.z, m);
+        __m256 ax, ay, az;
+        if (byReciprocal)
+            ax = _mm256_mul_ps(f.x, invM), ay = _mm256_mul_ps(f.y, invM), az = _mm256_mul_ps(f.z, invM);
+        else
+            ax = _mm256_div_ps(f.x, m), ay = _mm256_div_ps(f.y, m), az = _mm256_div_ps(f.z, m);
         vx = _mm256_mul_ps(_mm256_add_ps(vx, ax), d);
         vy = _mm256_mul_ps(_mm256_add_ps(vy, ay), d);
         vz = _mm256_mul_ps(_mm256_add_ps(vz, az), d);
