@@ -50,7 +50,8 @@ void ExpectSameAsScalar(const LaneCase& c, int32_t count) {
 }
 } // namespace
 
-// Counts around the four- and eight-record groups, weights clamped at both ends, a flat box, zero mass.
+// Counts around the four- and eight-record groups, weights clamped at both ends, a flat box, masses
+// taken by division and by exact reciprocal, zero mass.
 TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
     const LaneCase cases[] = {
         {"defaults", JellySettings{}, Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
@@ -58,6 +59,8 @@ TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
          Bounds::FromMinMax(glm::vec3(-0.5f), glm::vec3(0.4f))},
         {"flat box", JellySettings{0.6f, 0.7f, 1.2f, 0.6f},
          Bounds{glm::vec3(0.0f), glm::vec3(3.0f, 0.0f, 3.0f)}},
+        {"power-of-two mass", JellySettings{1.1f, 0.25f, 0.3f, 0.8f},
+         Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
         {"zero mass", JellySettings{1.0f, 0.0f, 1.0f, 0.75f},
          Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
     };
