@@ -17,8 +17,7 @@ glm::vec2 GameInput::ButtonCentre(const std::string& name) const {
 }
 
 std::string GameInput::ButtonAt(const glm::vec2& point) const {
-    GameObject* hit = _scene.Service<UiEventSystem>().Raycast(point);
-    Button* button = hit ? hit->GetComponentInParent<Button>() : nullptr;
+    Button* button = _scene.Service<UiEventSystem>().ButtonAt(point);
     if (!button) return "";
     std::string path;
     for (Transform* t = &button->GetTransform(); t; t = t->Parent())

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunBinary.h"
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -14,39 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status;
-    std::string output; // standard output only: the report line
-};
-
-// Runs the game binary with the given arguments (no shell), standard error left to the test's.
-RunResult RunGame(std::vector<std::string> args) {
-    int out[2];
-    if (::pipe(out) != 0) return {-1, "pipe failed"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        static std::string binary = WR_BINARY;
-        std::vector<char*> argv{binary.data()};
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    std::array<char, 4096> buffer;
-    ssize_t n;
-    while ((n = ::read(out[0], buffer.data(), buffer.size())) > 0)
-        text.append(buffer.data(), size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
+// Runs the game binary; standard output only (the report line), standard error left to the test's.
+RunResult RunGame(std::vector<std::string> args) { return RunBinary(std::move(args), false); }
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file);

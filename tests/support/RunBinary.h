@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+// Runs the game binary with the given arguments (no shell: the arguments go as they are) and returns its
+// exit status and standard output, with standard error too when asked.
+RunResult RunBinary(std::vector<std::string> args, bool withStandardError = true);
