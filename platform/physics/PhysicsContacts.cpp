@@ -114,8 +114,8 @@ void PhysicsWorld::ReportContacts() {
         if (alive(e)) Deliver(*e.b, *e.a, kind, nullptr);
     };
 
-    std::vector<Contact> next;
-    next.reserve(_found.size());
+    std::vector<Contact>& next = _next; // kept between steps so the diff allocates nothing
+    next.clear();
     size_t i = 0, j = 0;
     while (i < _contacts.size() || j < _found.size()) {
         const bool hasOld = i < _contacts.size();

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/CapsuleAlgorithms.h"
 #include "platform/physics/PhysicsWorld.h"
 
 // What the userIndex of a Bullet collision object says its userPointer is.
@@ -9,6 +10,7 @@ enum PhysicsObjectKind : int { ColliderObject = 1, BodyObject = 2 };
 
 // Bullet's pieces, owned by one world.
 struct PhysicsWorld::Bullet {
+    CapsuleAlgorithms capsuleAlgorithms; // first in, last out: the dispatcher points at it
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;

@@ -57,6 +57,7 @@ bool PhysicsWorld::ChildPairCollides(const btCollisionShape* a, const btCollisio
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneService(scene), _bt(std::make_unique<Bullet>()) {
     _bt->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _bt->dispatcher = std::make_unique<btCollisionDispatcher>(_bt->configuration.get());
+    _bt->capsuleAlgorithms.Register(*_bt->dispatcher);
     _bt->broadphase = std::make_unique<btDbvtBroadphase>();
     _bt->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _bt->world = std::make_unique<btDiscreteDynamicsWorld>(_bt->dispatcher.get(), _bt->broadphase.get(),
