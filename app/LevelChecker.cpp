@@ -14,6 +14,25 @@
 namespace {
 constexpr double MaxSeconds = 150.0;
 
+// A fresh data folder for one play, removed afterwards, so checks never touch the player's progress.
+class TempDataDir {
+public:
+    TempDataDir() {
+        char dir[] = "/tmp/wobble-road-check-XXXXXX";
+        if (mkdtemp(dir)) _path = dir;
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
+    }
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
 struct Result {
     std::string outcome;
     double seconds = 0.0;
@@ -23,11 +42,11 @@ struct Result {
 
 // One headless play of one level until it is won or lost.
 bool Play(const RunOptions& base, int level, bool autoplay, Result& result) {
-    char dir[] = "/tmp/wobble-road-check-XXXXXX";
-    if (!mkdtemp(dir)) return false;
+    const TempDataDir dir;
+    if (dir.Path().empty()) return false;
     RunOptions options = base;
     options.headless = true;
-    options.dataDir = dir;
+    options.dataDir = dir.Path();
     options.level = level;
     options.autoplay = autoplay;
     options.stopAtOutcome = true;
@@ -37,38 +56,26 @@ bool Play(const RunOptions& base, int level, bool autoplay, Result& result) {
     options.recordTapsFile.clear();
     options.tapsFile.clear();
     options.presses = autoplay ? std::vector<std::string>{} : std::vector<std::string>{"play@10"};
-    bool ok = false;
-    {
-        Scene scene;
-        PlaySession session;
-        if (session.Start(scene, options, nullptr)) {
-            while (!session.ShouldStop(scene))
-                scene.RunFixedFrame();
-            const RunReport& report = scene.Service<RunReport>();
-            result = {report.Outcome(), scene.GetTime().time, report.RunnersFinal(), report.RunnersMax()};
-            ok = true;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return ok;
+    Scene scene;
+    PlaySession session;
+    if (!session.Start(scene, options, nullptr)) return false;
+    while (!session.ShouldStop(scene))
+        scene.RunFixedFrame();
+    const RunReport& report = scene.Service<RunReport>();
+    result = {report.Outcome(), scene.GetTime().time, report.RunnersFinal(), report.RunnersMax()};
+    return true;
 }
 
 int CatalogueSize(const RunOptions& base) {
-    char dir[] = "/tmp/wobble-road-check-XXXXXX";
-    if (!mkdtemp(dir)) return -1;
+    const TempDataDir dir;
+    if (dir.Path().empty()) return -1;
     RunOptions options = base;
-    options.dataDir = dir;
-    int count = -1;
-    {
-        Scene scene;
-        PlaySession session;
-        if (session.Start(scene, options, nullptr))
-            if (auto* provider = scene.FindFirst<LevelDataProvider>()) count = provider->Count();
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return count;
+    options.dataDir = dir.Path();
+    Scene scene;
+    PlaySession session;
+    if (!session.Start(scene, options, nullptr)) return -1;
+    const auto* provider = scene.FindFirst<LevelDataProvider>();
+    return provider ? provider->Count() : -1;
 }
 } // namespace
 

@@ -82,6 +82,21 @@ void GlProgram::Set(const char* name, const glm::mat4& m) {
     glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(m));
 }
 
+void DescribeFloatAttributes(std::initializer_list<int> sizes) {
+    int total = 0;
+    for (int size : sizes)
+        total += size;
+    const GLsizei stride = total * static_cast<GLsizei>(sizeof(float));
+    GLuint index = 0;
+    size_t offset = 0;
+    for (int size : sizes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index++, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<size_t>(size);
+    }
+}
+
 GlBuffers::GlBuffers() {
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);

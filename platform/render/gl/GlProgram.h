@@ -1,6 +1,7 @@
 #pragma once
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -37,6 +38,9 @@ struct GlBuffers {
     GlBuffers& operator=(const GlBuffers&) = delete;
     ~GlBuffers();
 };
+
+// Describes the bound vertex array's interleaved float attributes 0, 1, 2... with these sizes.
+void DescribeFloatAttributes(std::initializer_list<int> sizes);
 
 // A 2D texture owned by the renderer.
 struct GlTexture {

@@ -12,11 +12,7 @@ constexpr int FloatsPerVertex = 7; // position 3, colour 4
 LinePass::LinePass() : _program(Shaders::LineVertex, Shaders::LineFragment) {
     glBindVertexArray(_buffers.vao);
     glBindBuffer(GL_ARRAY_BUFFER, _buffers.vbo);
-    const GLsizei stride = FloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    DescribeFloatAttributes({3, 4}); // FloatsPerVertex floats
 }
 
 void LinePass::Add(const glm::vec3& from, const glm::vec3& to, const glm::vec4& c) {

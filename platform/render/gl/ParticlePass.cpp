@@ -11,13 +11,7 @@ constexpr int FloatsPerVertex = 9; // position 3, uv 2, colour 4
 ParticlePass::ParticlePass() : _program(Shaders::ParticleVertex, Shaders::ParticleFragment) {
     glBindVertexArray(_buffers.vao);
     glBindBuffer(GL_ARRAY_BUFFER, _buffers.vbo);
-    const GLsizei stride = FloatsPerVertex * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    DescribeFloatAttributes({3, 2, 4}); // FloatsPerVertex floats
 }
 
 int ParticlePass::Draw(const Scene& scene, const glm::mat4& viewProjection, const glm::vec3& right,

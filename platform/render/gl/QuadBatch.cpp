@@ -15,15 +15,7 @@ QuadBatch::QuadBatch(const FontAtlas& font)
     _white.Create(1, 1, 4, white);
     glBindVertexArray(_buffers.vao);
     glBindBuffer(GL_ARRAY_BUFFER, _buffers.vbo);
-    const GLsizei stride = FloatsPerVertex * sizeof(float);
-    const int sizes[] = {3, 2, 4, 2, 3, 1};
-    size_t offset = 0;
-    for (int i = 0; i < 6; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset * sizeof(float)));
-        offset += sizes[i];
-    }
+    DescribeFloatAttributes({3, 2, 4, 2, 3, 1});
 }
 
 void QuadBatch::Begin(const glm::mat4& viewProjection, bool depthTest) {
