@@ -1,6 +1,8 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
+#include <oneapi/tbb/parallel_for.h>
 #include <vector>
 
 void Mesh::RecalculateBounds() {
@@ -16,56 +18,69 @@ void Mesh::RecalculateBounds() {
     _bounds = Bounds::FromMinMax(lo, hi);
 }
 
-// Per vertex, the triangles that use it in index order (a triangle twice if it names the vertex twice).
-struct Mesh::Adjacency {
-    std::vector<uint32_t> indices; // the index list it was built from
-    size_t vertexCount = 0;
-    std::vector<uint32_t> start; // vertex v's triangles are faces[start[v] .. start[v + 1])
-    std::vector<uint32_t> faces;
-};
-
-const Mesh::Adjacency& Mesh::FaceAdjacency() {
-    if (_adjacency && _adjacency->vertexCount == positions.size() && _adjacency->indices == indices)
-        return *_adjacency;
-    auto a = std::make_shared<Adjacency>();
-    a->indices = indices;
-    a->vertexCount = positions.size();
-    const size_t triangles = indices.size() / 3;
-    a->start.assign(positions.size() + 1, 0);
-    for (size_t i = 0; i < triangles * 3; ++i)
-        ++a->start[indices[i] + 1];
-    for (size_t v = 0; v < positions.size(); ++v)
-        a->start[v + 1] += a->start[v];
-    a->faces.resize(triangles * 3);
-    std::vector<uint32_t> fill(a->start.begin(), a->start.end() - 1);
-    for (size_t i = 0; i < triangles * 3; ++i)
-        a->faces[fill[indices[i]]++] = static_cast<uint32_t>(i / 3);
-    _adjacency = std::move(a);
-    return *_adjacency;
+void Mesh::RecalculateNormals() {
+    _normalsStale = true;
+    ++_version;
 }
 
-void Mesh::RecalculateNormals() {
-    // Face normals first, then each vertex sums its faces in triangle order: the same sums, in the
-    // same order, as adding every face into its corners, without the scattered read-modify-writes.
-    const Adjacency& adjacency = FaceAdjacency();
-    const size_t triangles = indices.size() / 3;
-    thread_local std::vector<glm::vec3> faceNormals;
-    faceNormals.resize(triangles);
-    for (size_t t = 0; t < triangles; ++t) {
-        const uint32_t a = indices[3 * t], b = indices[3 * t + 1], c = indices[3 * t + 2];
-        // Area-weighted face normal; clockwise triangles face the viewer in the left-handed frame.
-        faceNormals[t] = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
-    }
-    normals.resize(positions.size());
-    const uint32_t* faces = adjacency.faces.data();
-    for (size_t v = 0; v < positions.size(); ++v) {
-        glm::vec3 n(0.0f);
-        for (uint32_t k = adjacency.start[v]; k < adjacency.start[v + 1]; ++k)
-            n += faceNormals[faces[k]];
-        const float len = glm::length(n);
-        normals[v] = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
-    }
+const std::vector<glm::vec3>& Mesh::Normals() const {
+    if (_normalsStale) ComputeNormals();
+    return _normals;
+}
+
+std::vector<glm::vec3>& Mesh::EditNormals() {
+    if (_normalsStale) ComputeNormals();
     ++_version;
+    return _normals;
+}
+
+void Mesh::SetNormals(std::vector<glm::vec3> normals) {
+    _normals = std::move(normals);
+    _normalsStale = false;
+    ++_version;
+}
+
+void Mesh::ComputeNormals() const {
+    // One flat pass over the triangles adds each area-weighted face normal into its three corners;
+    // clockwise triangles face the viewer in the left-handed frame. A triangle naming a vertex the mesh
+    // does not have is skipped, and an incomplete last triangle is ignored.
+    const size_t vertexCount = positions.size();
+    _normals.assign(vertexCount, glm::vec3(0.0f));
+    const glm::vec3* p = positions.data();
+    glm::vec3* n = _normals.data();
+    const uint32_t* index = indices.data();
+    const uint32_t* end = index + indices.size() / 3 * 3;
+    for (; index != end; index += 3) {
+        const uint32_t a = index[0], b = index[1], c = index[2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        const glm::vec3 face = glm::cross(p[b] - p[a], p[c] - p[a]);
+        n[a] += face;
+        n[b] += face;
+        n[c] += face;
+    }
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const float len = glm::length(n[v]);
+        n[v] = len > 1e-12f ? n[v] / len : glm::vec3(0, 1, 0);
+    }
+    _normalsStale = false;
+}
+
+void Mesh::RefreshNormals(std::vector<const Mesh*>& meshes) {
+    std::erase_if(meshes, [](const Mesh* m) { return !m || !m->_normalsStale; });
+    // A mesh drawn twice must be computed by one thread only.
+    std::sort(meshes.begin(), meshes.end());
+    meshes.erase(std::unique(meshes.begin(), meshes.end()), meshes.end());
+    // A few meshes cost less than waking the workers.
+    constexpr size_t ParallelFrom = 16, Grain = 8;
+    if (meshes.size() < ParallelFrom) {
+        for (const Mesh* m : meshes)
+            m->ComputeNormals();
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, meshes.size(), Grain), [&](const auto& range) {
+        for (size_t i = range.begin(); i != range.end(); ++i)
+            meshes[i]->ComputeNormals();
+    });
 }
 
 void Mesh::SetPositions(const std::vector<glm::vec3>& newPositions) {

@@ -27,13 +27,23 @@ class Mesh {
 public:
     std::string name;
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;
     std::vector<glm::vec2> uvs;
     std::vector<uint32_t> indices;
 
     const Bounds& GetBounds() const { return _bounds; }
     void RecalculateBounds();
+    // Marks the normals stale: they are recomputed from the positions at the time they are next read,
+    // so a mesh rewritten every frame costs nothing for its normals where nothing draws it.
     void RecalculateNormals();
+    bool NormalsStale() const { return _normalsStale; }
+    // Per-vertex normals (empty when the mesh has none), recomputed first if stale. Not safe to call
+    // on one mesh from two threads at once while it is stale; RefreshNormals does distinct meshes.
+    const std::vector<glm::vec3>& Normals() const;
+    // Writable normals (fresh), for meshes that adjust them after a recomputation.
+    std::vector<glm::vec3>& EditNormals();
+    void SetNormals(std::vector<glm::vec3> normals);
+    // Recomputes the stale normals of all these meshes, spread over worker threads when there are many.
+    static void RefreshNormals(std::vector<const Mesh*>& meshes);
     // Replaces the positions (same count) and marks the mesh rewritten.
     void SetPositions(const std::vector<glm::vec3>& newPositions);
     // Hint that the positions are rewritten often (jelly meshes): kept in a streaming buffer.
@@ -44,11 +54,11 @@ public:
     std::shared_ptr<Mesh> Copy() const;
 
 private:
-    struct Adjacency;
-    const Adjacency& FaceAdjacency();
+    void ComputeNormals() const;
 
-    // Which triangles meet at each vertex, built on first use and shared by copies of the mesh.
-    std::shared_ptr<const Adjacency> _adjacency;
+    // Computed on demand from const readers (the renderer holds meshes as const).
+    mutable std::vector<glm::vec3> _normals;
+    mutable bool _normalsStale = false;
     Bounds _bounds;
     bool _dynamic = false;
     uint64_t _version = 1;

@@ -12,8 +12,10 @@ MeshLibrary& MeshLibrary::Get() {
 
 MeshLibrary::MeshLibrary() {
     for (auto mesh : {ProceduralMeshes::RunnerBody(), ProceduralMeshes::Box(), ProceduralMeshes::Cylinder(),
-                      ProceduralMeshes::Plane(), ProceduralMeshes::Sphere(), ProceduralMeshes::Arrow()})
+                      ProceduralMeshes::Plane(), ProceduralMeshes::Sphere(), ProceduralMeshes::Arrow()}) {
+        mesh->Normals();
         _meshes[mesh->name] = mesh;
+    }
 }
 
 std::shared_ptr<Mesh> MeshLibrary::Find(const std::string& name) const {
@@ -23,6 +25,8 @@ std::shared_ptr<Mesh> MeshLibrary::Find(const std::string& name) const {
 }
 
 void MeshLibrary::Register(const std::string& name, std::shared_ptr<Mesh> mesh) {
+    // A shared asset may be read from several threads: its normals are made fresh here, once.
+    mesh->Normals();
     std::lock_guard<std::mutex> guard(_lock);
     mesh->name = name;
     _meshes[name] = std::move(mesh);

@@ -55,11 +55,12 @@ void Lathe(Mesh& mesh, const std::vector<ProfilePoint>& profile, int segments, b
 
 // Recomputed normals differ on the two copies of a seam column: give both their average.
 void SmoothSeam(Mesh& mesh, size_t firstVertex, size_t rowCount, int segments) {
+    std::vector<glm::vec3>& normals = mesh.EditNormals();
     for (size_t r = 0; r < rowCount; ++r) {
         const size_t first = firstVertex + r * static_cast<size_t>(segments + 1);
         const size_t last = first + static_cast<size_t>(segments);
-        const glm::vec3 n = glm::normalize(mesh.normals[first] + mesh.normals[last]);
-        mesh.normals[first] = mesh.normals[last] = n;
+        const glm::vec3 n = glm::normalize(normals[first] + normals[last]);
+        normals[first] = normals[last] = n;
     }
 }
 

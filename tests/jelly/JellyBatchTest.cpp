@@ -189,7 +189,7 @@ TEST_F(JellyBatch, BatchedJellyJoinsForwardsStressesAndLeavesWhenDestroyed) {
     EXPECT_GT(glm::length(mesh.positions[7] - jelly->vertexArrayOrigin[7]), 0.0f);
     Mesh recomputed = mesh;
     recomputed.RecalculateNormals();
-    EXPECT_EQ(recomputed.normals, mesh.normals) << "normals follow the rewritten positions";
+    EXPECT_EQ(recomputed.Normals(), mesh.Normals()) << "normals follow the rewritten positions";
 
     scene.Destroy(jelly->GetGameObject());
     scene.RunFixedFrame(); // destroyed at the end of this frame, removal queued

@@ -140,10 +140,10 @@ TEST_F(JellyModes, BatchedOutputIsBitIdenticalToSingleMode) {
         if (frame == 4) batched[0]->Stress({1.0f, 0.0f, 0.0f});
         if (frame > 1) {
             ASSERT_TRUE(SameBits(previousPositions, twin->MeshClone->positions)) << "frame " << frame;
-            ASSERT_TRUE(SameBits(previousNormals, twin->MeshClone->normals)) << "frame " << frame;
+            ASSERT_TRUE(SameBits(previousNormals, twin->MeshClone->Normals())) << "frame " << frame;
         }
         previousPositions = single->MeshClone->positions;
-        previousNormals = single->MeshClone->normals;
+        previousNormals = single->MeshClone->Normals();
     }
     EXPECT_EQ(manager.CurrentJellyCount(), 5);
     float moved = 0.0f;

@@ -130,23 +130,23 @@ TEST_F(SingleJelly, ZeroMassAndFlatMeshesKeepTheMeshFinite) {
     for (int i = 0; i < 5; ++i)
         scene.RunFixedFrame();
     EXPECT_TRUE(AllFinite(massless->MeshClone->positions));
-    EXPECT_TRUE(AllFinite(massless->MeshClone->normals));
+    EXPECT_TRUE(AllFinite(massless->MeshClone->Normals()));
     EXPECT_LT(MaxDistance(massless->MeshClone->positions, massless->vertexArrayOrigin), 1e-5f);
     EXPECT_TRUE(AllFinite(flat->MeshClone->positions));
-    EXPECT_TRUE(AllFinite(flat->MeshClone->normals));
+    EXPECT_TRUE(AllFinite(flat->MeshClone->Normals()));
 }
 
 TEST_F(SingleJelly, RewrittenMeshGetsNormalsOfItsNewShape) {
     Jelly* jelly = AddBody("Body", Runner(), false);
     scene.RunFixedFrame();
-    const std::vector<glm::vec3> restNormals = jelly->OriginalMesh->normals;
+    const std::vector<glm::vec3> restNormals = jelly->OriginalMesh->Normals();
     jelly->StressMultiplied({1.0f, 1.0f, 3.0f}); // a strongly flattened body tilts its side normals
     jelly->Intensity = 2.0f;
     scene.RunFixedFrame();
     Mesh copy = *jelly->MeshClone;
     copy.RecalculateNormals();
-    EXPECT_EQ(copy.normals, jelly->MeshClone->normals);
-    EXPECT_GT(MaxDistance(jelly->MeshClone->normals, restNormals), 0.1f);
+    EXPECT_EQ(copy.Normals(), jelly->MeshClone->Normals());
+    EXPECT_GT(MaxDistance(jelly->MeshClone->Normals(), restNormals), 0.1f);
 }
 
 TEST_F(SingleJelly, DebugKeyPushesUpOneUnitBeforeTheStep) {

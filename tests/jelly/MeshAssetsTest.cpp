@@ -19,7 +19,7 @@ TEST(MeshAssets, BuiltInMeshesAreClosedOrFlatWithOutwardNormals) {
         const auto mesh = MeshLibrary::Get().Find(name);
         ASSERT_TRUE(mesh);
         EXPECT_EQ(mesh->name, name);
-        ASSERT_EQ(mesh->normals.size(), mesh->positions.size());
+        ASSERT_EQ(mesh->Normals().size(), mesh->positions.size());
         ASSERT_EQ(mesh->uvs.size(), mesh->positions.size());
         ASSERT_EQ(mesh->indices.size() % 3, 0u);
         for (uint32_t i : mesh->indices)
@@ -36,7 +36,7 @@ TEST(MeshAssets, BuiltInMeshesAreClosedOrFlatWithOutwardNormals) {
                 ASSERT_GT(glm::dot(n, (a + b + c) / 3.0f - centre), 0.0f)
                     << "triangle " << i / 3 << " faces inwards";
         }
-        for (const glm::vec3& n : mesh->normals)
+        for (const glm::vec3& n : mesh->Normals())
             ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
     }
     const auto body = MeshLibrary::Get().Find("RunnerBody");

@@ -39,16 +39,16 @@ TEST(MeshNormals, MatchTheScatteredSumsBitForBitAsPositionsAndIndicesChange) {
         for (auto& p : mesh.positions)
             p += Random::InsideUnitSphere() * 0.05f;
         mesh.RecalculateNormals();
-        ASSERT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh))) << "round " << round;
+        ASSERT_TRUE(SameBits(mesh.Normals(), ScatteredNormals(mesh))) << "round " << round;
     }
     // A copy made after the first recomputation gets new triangles: its normals follow them.
     Mesh copy = *mesh.Copy();
     std::swap(copy.indices[0], copy.indices[1]);
     copy.indices.resize(copy.indices.size() - 3);
     copy.RecalculateNormals();
-    EXPECT_TRUE(SameBits(copy.normals, ScatteredNormals(copy)));
+    EXPECT_TRUE(SameBits(copy.Normals(), ScatteredNormals(copy)));
     mesh.RecalculateNormals();
-    EXPECT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh)));
+    EXPECT_TRUE(SameBits(mesh.Normals(), ScatteredNormals(mesh)));
 }
 
 TEST(MeshNormals, DegenerateAndUnusedVerticesAndAnIncompleteTriangle) {
@@ -57,9 +57,54 @@ TEST(MeshNormals, DegenerateAndUnusedVerticesAndAnIncompleteTriangle) {
     // A proper face, one naming vertex 0 twice, and two spare indices that make no triangle.
     mesh.indices = {0, 2, 1, 0, 0, 3, 4, 1};
     mesh.RecalculateNormals();
-    EXPECT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh)));
-    EXPECT_EQ(mesh.normals[4], glm::vec3(0, 1, 0)); // used by no triangle
+    EXPECT_TRUE(SameBits(mesh.Normals(), ScatteredNormals(mesh)));
+    EXPECT_EQ(mesh.Normals()[4], glm::vec3(0, 1, 0)); // used by no triangle
     mesh.positions.push_back({9, 9, 9});
     mesh.RecalculateNormals();
-    EXPECT_TRUE(SameBits(mesh.normals, ScatteredNormals(mesh)));
+    EXPECT_TRUE(SameBits(mesh.Normals(), ScatteredNormals(mesh)));
+}
+
+TEST(MeshNormals, StaleUntilReadThenRecomputedFromTheLatestPositions) {
+    Mesh mesh = *MeshLibrary::Get().Find("RunnerBody")->Copy();
+    ASSERT_FALSE(mesh.NormalsStale());
+    const std::vector<glm::vec3> rest = mesh.Normals();
+    mesh.positions[7] += glm::vec3(0.3f, 0.0f, 0.0f);
+    const uint64_t before = mesh.Version();
+    mesh.RecalculateNormals();
+    EXPECT_TRUE(mesh.NormalsStale());
+    EXPECT_GT(mesh.Version(), before) << "the renderer sees a rewritten mesh";
+    // Positions rewritten again after the mark still count: the normals follow what is read.
+    mesh.positions[9] -= glm::vec3(0.0f, 0.2f, 0.1f);
+    const uint64_t marked = mesh.Version();
+    EXPECT_TRUE(SameBits(mesh.Normals(), ScatteredNormals(mesh)));
+    EXPECT_FALSE(SameBits(mesh.Normals(), rest));
+    EXPECT_FALSE(mesh.NormalsStale());
+    EXPECT_EQ(mesh.Version(), marked) << "reading does not make the mesh look rewritten";
+}
+
+TEST(MeshNormals, RefreshOfManyMeshesMatchesEachOnItsOwnAndSkipsBadTriangles) {
+    // Enough meshes for the worker threads, one of them listed twice and one left fresh.
+    Random::Seed(5);
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    std::vector<const Mesh*> stale;
+    for (int i = 0; i < 40; ++i) {
+        meshes.push_back(MeshLibrary::Get().Find("RunnerBody")->Copy());
+        for (auto& p : meshes.back()->positions)
+            p += Random::InsideUnitSphere() * 0.05f;
+        if (i != 3) meshes.back()->RecalculateNormals();
+        stale.push_back(meshes.back().get());
+    }
+    stale.push_back(meshes[10].get());
+    meshes[20]->indices.insert(meshes[20]->indices.end(), {0, 1, 100000});
+    Mesh::RefreshNormals(stale);
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        ASSERT_FALSE(meshes[i]->NormalsStale()) << i;
+        if (i == 3) continue;
+        Mesh alone = *meshes[i];
+        alone.indices.resize(meshes[i]->indices.size() / 3 * 3);
+        if (i == 20) alone.indices.resize(alone.indices.size() - 3);
+        EXPECT_TRUE(SameBits(meshes[i]->Normals(), ScatteredNormals(alone))) << i;
+    }
+    EXPECT_TRUE(SameBits(meshes[3]->Normals(), MeshLibrary::Get().Find("RunnerBody")->Normals()))
+        << "a fresh mesh keeps its normals";
 }

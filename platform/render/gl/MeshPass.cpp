@@ -19,11 +19,12 @@ void SetLayout(const GlBuffers& b) {
 // Writes the mesh's vertices into out (FloatsPerVertex each), placed by the matrix.
 void WriteVertices(const Mesh& mesh, const glm::mat4& model, float* out) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    const bool hasNormals = mesh.normals.size() == mesh.positions.size();
+    const std::vector<glm::vec3>& normals = mesh.Normals();
+    const bool hasNormals = normals.size() == mesh.positions.size();
     const bool hasUvs = mesh.uvs.size() == mesh.positions.size();
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
         const glm::vec3 p = glm::vec3(model * glm::vec4(mesh.positions[i], 1.0f));
-        glm::vec3 n = hasNormals ? normalMatrix * mesh.normals[i] : glm::vec3(0, 1, 0);
+        glm::vec3 n = hasNormals ? normalMatrix * normals[i] : glm::vec3(0, 1, 0);
         const float len = glm::length(n);
         n = len > 1e-12f ? n / len : glm::vec3(0, 1, 0);
         const glm::vec2 uv = hasUvs ? mesh.uvs[i] : glm::vec2(0.0f);
@@ -121,6 +122,11 @@ void MeshPass::Prepare(const std::vector<DrawItem>& items, RenderStats& stats) {
     ResetCounters();
     std::unordered_map<const Material*, std::vector<const DrawItem*>> dynamicGroups;
     std::vector<const Material*> groupOrder;
+    // Rewritten meshes recompute their normals here, where they are needed, all at once.
+    std::vector<const Mesh*> staleNormals;
+    for (const DrawItem& item : items)
+        if (item.mesh && item.mesh->NormalsStale()) staleNormals.push_back(item.mesh.get());
+    Mesh::RefreshNormals(staleNormals);
     for (const DrawItem& item : items) {
         if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
         stats.triangles += static_cast<int>(item.mesh->indices.size() / 3);
