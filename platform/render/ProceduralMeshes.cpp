@@ -77,7 +77,7 @@ namespace ProceduralMeshes {
 std::shared_ptr<Mesh> RunnerBody() {
     // A capsule sampled evenly along its outline, with a slight belly.
     constexpr float height = 1.6f, radius = 0.45f;
-    constexpr int rings = 20, segments = 24;
+    constexpr int rings = 15, segments = 20;
     const float arc = 0.5f * Pi * radius, straight = height - 2.0f * radius;
     const float length = 2.0f * arc + straight;
     std::vector<ProfilePoint> profile;

@@ -6,7 +6,7 @@
 // Meshes built in code. Triangles wind so that Mesh::RecalculateNormals points their normals outwards.
 namespace ProceduralMeshes {
 // The runner's body: a rounded bean standing on the origin, 1.6 high and about 0.9 wide, one closed
-// surface without seams (482 vertices), so recomputed normals stay smooth while it wobbles.
+// surface without seams (302 vertices), so recomputed normals stay smooth while it wobbles.
 std::shared_ptr<Mesh> RunnerBody();
 // A unit cube centred on the origin; each face is a grid of `subdivisions` x `subdivisions` quads with
 // its own vertices (hard edges).
