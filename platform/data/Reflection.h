@@ -267,6 +267,11 @@ public:                                                                         
     static void Describe(TypeBuilder<T>& type);                                                              \
     const char* TypeName() const override {                                                                  \
         return #T;                                                                                           \
+    }                                                                                                        \
+    uint32_t HandledMoments() const override {                                                               \
+        return (Overrides(&T::OnPhysicsStep) ? PhysicsStepMoment : 0u) |                                     \
+               (Overrides(&T::OnFrame) ? FrameMoment : 0u) |                                                 \
+               (Overrides(&T::OnAfterFrame) ? AfterFrameMoment : 0u);                                        \
     }
 
 // In the component's source file, followed by the body of Describe.

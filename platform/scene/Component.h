@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "core/Routine.h"
 #include "platform/scene/Ref.h"
 
@@ -50,6 +52,16 @@ public:
     virtual void OnDestroyed() {}
     virtual void OnDrawDebug(DebugDraw& /*draw*/) {}
     virtual void OnTuningChanged() {}
+
+    // The per-step and per-frame moments a type handles: the scene visits each component only in the
+    // moments it has its own code for. Registered components say so (WR_COMPONENT); others get all.
+    enum Moment : uint32_t { PhysicsStepMoment = 1, FrameMoment = 2, AfterFrameMoment = 4, AllMoments = 7 };
+    virtual uint32_t HandledMoments() const { return AllMoments; }
+
+protected:
+    // Whether a member pointer names an override (a type below Component) or the empty base moment.
+    static constexpr bool Overrides(void (Component::*)()) { return false; }
+    template <class C> static constexpr bool Overrides(void (C::*)()) { return true; }
 
 private:
     friend class GameObject;

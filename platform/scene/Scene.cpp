@@ -74,6 +74,7 @@ void Scene::Destroy(Component& component) {
 void Scene::DestroyComponentNow(Component& component) {
     if (component._destroying) return;
     component._destroying = true;
+    _destroyedToFree = true;
     if (component._enabledCalled) {
         component._enabledCalled = false;
         component.OnDisabled();
@@ -88,6 +89,10 @@ void Scene::DestroyComponentNow(Component& component) {
 
 void Scene::OnComponentAttached(Component& c) {
     _components.push_back(&c);
+    const uint32_t moments = c.HandledMoments();
+    if (moments & Component::PhysicsStepMoment) _physicsStepComponents.push_back(&c);
+    if (moments & Component::FrameMoment) _frameComponents.push_back(&c);
+    if (moments & Component::AfterFrameMoment) _afterFrameComponents.push_back(&c);
     if (!c.GetGameObject().ActiveInHierarchy()) return;
     if (_creationHold > 0)
         _pendingCreate.push_back(&c);
@@ -222,11 +227,11 @@ void Scene::RunFrame(float realDeltaTime) {
     if (_fixedAccumulator < 0.0) _fixedAccumulator = 0.0;
 
     StartPending();
-    ForEachLive([](Component& c) { c.OnFrame(); });
+    ForEachLive(_frameComponents, [](Component& c) { c.OnFrame(); });
     ResumeRoutines(false);
     for (size_t i = 0; i < _services.size(); ++i)
         _services[i]->OnTweens();
-    ForEachLive([](Component& c) { c.OnAfterFrame(); });
+    ForEachLive(_afterFrameComponents, [](Component& c) { c.OnAfterFrame(); });
     for (size_t i = 0; i < _services.size(); ++i)
         _services[i]->OnRender();
     ResumeRoutines(true);
@@ -242,7 +247,7 @@ void Scene::RunFixedStep() {
     _time.inFixedStep = true;
     _time.deltaTime = _time.fixedDeltaTime;
     StartPending();
-    ForEachLive([](Component& c) { c.OnPhysicsStep(); });
+    ForEachLive(_physicsStepComponents, [](Component& c) { c.OnPhysicsStep(); });
     for (size_t i = 0; i < _services.size(); ++i)
         _services[i]->OnPhysicsAdvance(_time.fixedDeltaTime);
     _time.fixedTime += _time.fixedDeltaTime;
@@ -316,6 +321,7 @@ void Scene::DestroyNow(GameObject& object) {
     CollectTree(object, tree);
     for (GameObject* o : tree)
         o->_destroying = true;
+    _destroyedToFree = true;
     for (GameObject* o : tree)
         for (size_t i = 0; i < o->_components.size(); ++i)
             DestroyComponentNow(*o->_components[i]);
@@ -354,6 +360,7 @@ void Scene::ProcessDestructions() {
 }
 
 void Scene::ExpireDestroyed() {
+    if (!_destroyedToFree) return;
     for (Component* c : _components)
         if (c->_destroying) c->Expire();
     for (const auto& o : _objects)
@@ -361,10 +368,16 @@ void Scene::ExpireDestroyed() {
 }
 
 void Scene::FreeDestroyed() {
-    std::erase_if(_components, [](Component* c) { return c->_destroying; });
+    std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
+    if (!_destroyedToFree) return;
+    _destroyedToFree = false;
+    const auto destroying = [](Component* c) { return c->_destroying; };
+    std::erase_if(_components, destroying);
+    std::erase_if(_physicsStepComponents, destroying);
+    std::erase_if(_frameComponents, destroying);
+    std::erase_if(_afterFrameComponents, destroying);
     std::erase_if(_pendingStart, [](Component* c) { return c->_destroying; });
     std::erase_if(_pendingCreate, [](Component* c) { return c->_destroying; });
-    std::erase_if(_routines, [](const auto& s) { return s->routine.Done() || !s->owner; });
     // Components destroyed on their own leave their live objects now.
     for (const auto& o : _objects)
         if (!o->_destroying) std::erase_if(o->_components, [](const auto& c) { return c->_destroying; });

@@ -143,11 +143,11 @@ private:
     void CompactComponents();
     // Components added during the moment wait for the next one; destroyed ones leave holes until the
     // iteration is over.
-    template <class F> void ForEachLive(F&& f) {
-        const size_t n = _components.size();
+    template <class F> void ForEachLive(const std::vector<Component*>& list, F&& f) {
+        const size_t n = list.size();
         ++_iterating;
-        for (size_t i = 0; i < n && i < _components.size(); ++i) {
-            Component* c = _components[i];
+        for (size_t i = 0; i < n && i < list.size(); ++i) {
+            Component* c = list[i];
             if (c && c->_started && c->_enabled && !c->_destroying && c->GetGameObject().ActiveInHierarchy())
                 f(*c);
         }
@@ -159,6 +159,8 @@ private:
     double _fixedAccumulator = 0.0;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components; // creation order; holes compacted at the end of a frame
+    // The components that handle each per-step or per-frame moment, in creation order.
+    std::vector<Component*> _physicsStepComponents, _frameComponents, _afterFrameComponents;
     std::vector<Component*> _pendingCreate;
     std::vector<Component*> _pendingStart;
     std::vector<std::unique_ptr<RoutineSlot>> _routines;
@@ -170,4 +172,5 @@ private:
     int _iterating = 0; // moments, routine steps and destruction passes in progress
     bool _inFrame = false;
     bool _tearingDown = false;
+    bool _destroyedToFree = false; // something was destroyed and its memory is not freed yet
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/Reflection.h"
 #include "platform/scene/Scene.h"
 
 namespace {
@@ -218,6 +219,58 @@ TEST_F(SceneTest, PhysicsStepsFollowScaledTimeAndLongFramesAreClamped) {
     EXPECT_FLOAT_EQ(scene.GetTime().deltaTime, 1.0f / 3.0f);
     EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 20);
     EXPECT_EQ(scene.GetTime().frameCount, 21);
+}
+
+// Registered components that handle only some moments: the scene visits them in those alone, still in
+// creation order among the others. The after-frame moment comes from an unregistered base.
+class LoggingBase : public Component {
+public:
+    Log* log = nullptr;
+    void OnAfterFrame() override { log->push_back(std::string(TypeName()) + ".after"); }
+};
+class FrameOnly : public LoggingBase {
+    WR_COMPONENT(FrameOnly)
+    void OnFrame() override { log->push_back("FrameOnly.frame"); }
+    void OnCreated() override {} // not a per-frame moment
+};
+class PhysicsOnly : public Component {
+    WR_COMPONENT(PhysicsOnly)
+    Log* log = nullptr;
+    void OnPhysicsStep() override { log->push_back("PhysicsOnly.physics"); }
+};
+class NoMoments : public Component {
+    WR_COMPONENT(NoMoments)
+};
+} // namespace
+WR_REGISTER_COMPONENT(FrameOnly) {}
+WR_REGISTER_COMPONENT(PhysicsOnly) {}
+WR_REGISTER_COMPONENT(NoMoments) {}
+namespace {
+
+TEST_F(SceneTest, RegisteredComponentsRunOnlyTheMomentsTheyHandleInCreationOrder) {
+    EXPECT_EQ(FrameOnly().HandledMoments(), Component::FrameMoment | Component::AfterFrameMoment);
+    EXPECT_EQ(PhysicsOnly().HandledMoments(), Component::PhysicsStepMoment);
+    EXPECT_EQ(NoMoments().HandledMoments(), 0u);
+    EXPECT_EQ(Probe(log, "p").HandledMoments(), Component::AllMoments) << "unregistered: every moment";
+
+    GameObject& object = scene.CreateObject("o");
+    object.AddComponent<PhysicsOnly>().log = &log;
+    object.AddComponent<NoMoments>();
+    AddProbe("a");
+    object.AddComponent<FrameOnly>().log = &log;
+    scene.RunFixedFrame();
+    log.clear();
+    scene.RunFixedFrame();
+    EXPECT_EQ(log, (Log{"input", "PhysicsOnly.physics", "a.physics", "world", "a.frame", "FrameOnly.frame",
+                        "tweens", "a.after", "FrameOnly.after", "render", "endOfFrame"}));
+
+    // A destroyed one leaves its moments; the others keep their order.
+    scene.Destroy(*object.GetComponent<PhysicsOnly>());
+    scene.RunFixedFrame();
+    log.clear();
+    scene.RunFixedFrame();
+    EXPECT_EQ(log, (Log{"input", "a.physics", "world", "a.frame", "FrameOnly.frame", "tweens", "a.after",
+                        "FrameOnly.after", "render", "endOfFrame"}));
 }
 
 TEST_F(SceneTest, FindsOnlyActiveComponentsInCreationOrder) {
