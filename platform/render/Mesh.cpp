@@ -1,9 +1,13 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <oneapi/tbb/parallel_for.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void Mesh::RecalculateBounds() {
     if (positions.empty()) {
@@ -40,16 +44,62 @@ void Mesh::SetNormals(std::vector<glm::vec3> normals) {
     ++_version;
 }
 
+#if defined(__SSE2__)
+namespace {
+struct Lanes {
+    __m128 v;
+};
+} // namespace
+#endif
+
 void Mesh::ComputeNormals() const {
     // One flat pass over the triangles adds each area-weighted face normal into its three corners;
     // clockwise triangles face the viewer in the left-handed frame. A triangle naming a vertex the mesh
-    // does not have is skipped, and an incomplete last triangle is ignored.
+    // does not have is skipped, and an incomplete last triangle is ignored. Every lane does the same
+    // products, sums and divisions in the same order as the plain vec3 arithmetic, so the bits match.
     const size_t vertexCount = positions.size();
-    _normals.assign(vertexCount, glm::vec3(0.0f));
-    const glm::vec3* p = positions.data();
-    glm::vec3* n = _normals.data();
     const uint32_t* index = indices.data();
     const uint32_t* end = index + indices.size() / 3 * 3;
+    _normals.resize(vertexCount);
+#if defined(__SSE2__)
+    // Whole 16-byte loads and stores: three-float vectors would split every accumulation.
+    thread_local std::vector<Lanes> lanesP, lanesN;
+    lanesP.resize(vertexCount);
+    lanesN.assign(vertexCount, Lanes{_mm_setzero_ps()});
+    Lanes* p = lanesP.data();
+    Lanes* n = lanesN.data();
+    for (size_t v = 0; v < vertexCount; ++v)
+        p[v].v = _mm_setr_ps(positions[v].x, positions[v].y, positions[v].z, 0.0f);
+    for (; index != end; index += 3) {
+        const uint32_t a = index[0], b = index[1], c = index[2];
+        if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
+        const __m128 e1 = _mm_sub_ps(p[b].v, p[a].v), e2 = _mm_sub_ps(p[c].v, p[a].v);
+        // cross(e1, e2) = e1.yzx * e2.zxy - e2.yzx * e1.zxy
+        const __m128 e1yzx = _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 e1zxy = _mm_shuffle_ps(e1, e1, _MM_SHUFFLE(3, 1, 0, 2));
+        const __m128 e2yzx = _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 0, 2, 1));
+        const __m128 e2zxy = _mm_shuffle_ps(e2, e2, _MM_SHUFFLE(3, 1, 0, 2));
+        const __m128 face = _mm_sub_ps(_mm_mul_ps(e1yzx, e2zxy), _mm_mul_ps(e2yzx, e1zxy));
+        n[a].v = _mm_add_ps(n[a].v, face);
+        n[b].v = _mm_add_ps(n[b].v, face);
+        n[c].v = _mm_add_ps(n[c].v, face);
+    }
+    for (size_t v = 0; v < vertexCount; ++v) {
+        alignas(16) float s[4];
+        const __m128 squares = _mm_mul_ps(n[v].v, n[v].v);
+        _mm_store_ps(s, squares);
+        const float len = std::sqrt(s[0] + s[1] + s[2]);
+        if (len > 1e-12f) {
+            _mm_store_ps(s, _mm_div_ps(n[v].v, _mm_set1_ps(len)));
+            _normals[v] = {s[0], s[1], s[2]};
+        } else {
+            _normals[v] = {0.0f, 1.0f, 0.0f};
+        }
+    }
+#else
+    std::fill(_normals.begin(), _normals.end(), glm::vec3(0.0f));
+    const glm::vec3* p = positions.data();
+    glm::vec3* n = _normals.data();
     for (; index != end; index += 3) {
         const uint32_t a = index[0], b = index[1], c = index[2];
         if (a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
@@ -62,6 +112,7 @@ void Mesh::ComputeNormals() const {
         const float len = glm::length(n[v]);
         n[v] = len > 1e-12f ? n[v] / len : glm::vec3(0, 1, 0);
     }
+#endif
     _normalsStale = false;
 }
 
