@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <oneapi/tbb/task_arena.h>
 #include <string>
@@ -23,6 +24,7 @@ void BM_RunnerBodyNormals(benchmark::State& state) {
     }
     tbb::task_arena arena(static_cast<int>(state.range(0)));
     std::vector<const Mesh*> stale;
+    const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) {
         stale.clear();
         for (const auto& m : meshes) {
@@ -32,8 +34,9 @@ void BM_RunnerBodyNormals(benchmark::State& state) {
         arena.execute([&] { Mesh::RefreshNormals(stale); });
         benchmark::DoNotOptimize(meshes.back()->Normals().data());
     }
-    state.counters["us_per_body"] = benchmark::Counter(
-        Bodies * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+    state.counters["us_per_body"] = us / static_cast<double>(state.iterations()) / Bodies;
     state.SetLabel(std::to_string(body->positions.size()) + " vertices per body");
 }
 BENCHMARK(BM_RunnerBodyNormals)
