@@ -54,7 +54,8 @@ public:
     virtual void OnTuningChanged() {}
 
     // The per-step and per-frame moments a type handles: the scene visits each component only in the
-    // moments it has its own code for. Registered components say so (WR_COMPONENT); others get all.
+    // moments it has its own code for. Registered components say so (WR_COMPONENT); others get all, so
+    // a type derived from a registered component declares WR_COMPONENT itself.
     enum Moment : uint32_t { PhysicsStepMoment = 1, FrameMoment = 2, AfterFrameMoment = 4, AllMoments = 7 };
     virtual uint32_t HandledMoments() const { return AllMoments; }
 
