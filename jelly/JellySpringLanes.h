@@ -206,9 +206,11 @@ inline void JellyStepBlock(Record* states, glm::vec3* output, int32_t count, con
     if (k.mass != 0.0f) {
         float* records = reinterpret_cast<float*>(states);
         i = JellyStepBlockWide(records, output, count, rest, restCount, toWorld, toLocal, box, k);
-        const ptrdiff_t done = i;
-        i += jelly_lanes::StepLanes(records + jelly_lanes::RecordFloats * done, output + done, count - i,
-                                    rest, restCount, toWorld, toLocal, box, k);
+        if (count - i >= 4) {
+            const ptrdiff_t done = i;
+            i += jelly_lanes::StepLanes(records + jelly_lanes::RecordFloats * done, output + done, count - i,
+                                        rest, restCount, toWorld, toLocal, box, k);
+        }
     }
     for (; i < count; ++i) {
         Record& v = states[i];

@@ -15,9 +15,8 @@ struct Wide3 {
     __m256 x, y, z;
 };
 
-// The block's constants, broadcast once. The loop takes them as memory operands (the record stores
-// may alias them, so the compiler reloads rather than pinning 34 registers' worth), which leaves the
-// sixteen registers to the vertex data.
+// The block's constants, broadcast once. The loop reads them as memory operands, which leaves the
+// sixteen registers to the vertex data (34 broadcasts would not fit and were spilled every group).
 struct alignas(32) WideConstants {
     __m256 world[4][3], local[4][3];
     __m256 maxY, sizeY, intensity, one, zero, s, m, invM, d, settleLimit;
@@ -94,10 +93,8 @@ WR_AVX inline void StoreRecords(float* rec, __m256 id, const Wide3& p, const Wid
         _mm256_shuffle_ps(t3, u2, _MM_SHUFFLE(3, 2, 3, 2)),
         _mm256_shuffle_ps(u3, c23, _MM_SHUFFLE(3, 2, 3, 2)),
     };
-    for (int j = 0; j < 5; ++j) {
-        _mm256_storeu_ps(rec + 8 * j, _mm256_permute2f128_ps(q[2 * j], q[2 * j + 1], 0x20));
-        _mm256_storeu_ps(rec + 40 + 8 * j, _mm256_permute2f128_ps(q[2 * j], q[2 * j + 1], 0x31));
-    }
+    for (int j = 0; j < 10; ++j)
+        Store2(rec + 4 * j, rec + 4 * RecordFloats + 4 * j, q[j]);
 }
 
 // Eight outputs as 24 contiguous floats.
@@ -127,90 +124,75 @@ WR_AVX inline Wide3 Transform(const __m256 (&m)[4][3], const Wide3& p) {
     return {Row(m, 0, p), Row(m, 1, p), Row(m, 2, p)};
 }
 
-// N groups of eight records go through the step together, stage by stage, so the processor has
-// independent work from one group while another waits on its long chain of dependent operations.
-// Advances whole multiples of 8 N records from `i` and returns where it stopped.
-template <int N>
-[[gnu::always_inline]] WR_AVX inline int32_t StepGroups(float* records, glm::vec3* output, int32_t count,
-                                                        const glm::vec3* rest, size_t restCount,
-                                                        const WideConstants& c, int32_t i) {
-    for (; i + 8 * N <= count; i += 8 * N) {
-        float* rec[N];
-        __m256 id[N], px[N], py[N], pz[N], vx[N], vy[N], vz[N];
-        Wide3 r[N], target[N], f[N], a[N], v[N], p[N], l[N], o[N];
-        __m256 w[N];
-        for (int g = 0; g < N; ++g) {
-            rec[g] = records + static_cast<ptrdiff_t>(RecordFloats) * (i + 8 * g);
-            // (ID, P) and (velocity, Force.x) of records j and j + 4 in one register each, transposed.
-            id[g] = Load2(rec[g], rec[g] + 40), px[g] = Load2(rec[g] + 10, rec[g] + 50),
-            py[g] = Load2(rec[g] + 20, rec[g] + 60), pz[g] = Load2(rec[g] + 30, rec[g] + 70);
-            Transpose4(id[g], px[g], py[g], pz[g]);
-            __m256 fx = Load2(rec[g] + 34, rec[g] + 74);
-            vx[g] = Load2(rec[g] + 4, rec[g] + 44), vy[g] = Load2(rec[g] + 14, rec[g] + 54),
-            vz[g] = Load2(rec[g] + 24, rec[g] + 64);
-            Transpose4(vx[g], vy[g], vz[g], fx);
-        }
-        for (int g = 0; g < N; ++g) {
-            // Records of a mesh in vertex order name consecutive rest positions, which load as one run.
-            const int32_t id0 = RecordId(rec[g]);
-            const bool run = id0 >= 0 && static_cast<size_t>(id0) + 8 <= restCount && IsRun(id[g], id0);
-            r[g] = run ? LoadRestRun(&rest[id0].x) : LoadRestById(rec[g], rest, restCount);
-        }
-        for (int g = 0; g < N; ++g)
-            target[g] = Transform(c.world, r[g]);
-        for (int g = 0; g < N; ++g) {
-            w[g] = c.intensity;
-            if (c.scaled)
-                w[g] = _mm256_mul_ps(
-                    c.intensity,
-                    _mm256_sub_ps(c.one, _mm256_div_ps(_mm256_sub_ps(c.maxY, target[g].y), c.sizeY)));
-            // std::min(std::max(w, 0), 1): (w < 0) ? 0 : w, then (1 < w) ? 1 : w, NaNs and zeros alike.
-            w[g] = _mm256_min_ps(c.one, _mm256_max_ps(c.zero, w[g]));
-        }
-        for (int g = 0; g < N; ++g)
-            f[g] = {_mm256_mul_ps(_mm256_sub_ps(target[g].x, px[g]), c.s),
-                    _mm256_mul_ps(_mm256_sub_ps(target[g].y, py[g]), c.s),
-                    _mm256_mul_ps(_mm256_sub_ps(target[g].z, pz[g]), c.s)};
-        for (int g = 0; g < N; ++g) {
-            if (c.byReciprocal)
-                a[g] = {_mm256_mul_ps(f[g].x, c.invM), _mm256_mul_ps(f[g].y, c.invM),
-                        _mm256_mul_ps(f[g].z, c.invM)};
-            else
-                a[g] = {_mm256_div_ps(f[g].x, c.m), _mm256_div_ps(f[g].y, c.m), _mm256_div_ps(f[g].z, c.m)};
-        }
-        for (int g = 0; g < N; ++g)
-            v[g] = {_mm256_mul_ps(_mm256_add_ps(vx[g], a[g].x), c.d),
-                    _mm256_mul_ps(_mm256_add_ps(vy[g], a[g].y), c.d),
-                    _mm256_mul_ps(_mm256_add_ps(vz[g], a[g].z), c.d)};
-        for (int g = 0; g < N; ++g) {
-            const __m256 sx = _mm256_add_ps(_mm256_add_ps(v[g].x, f[g].x), a[g].x);
-            const __m256 sy = _mm256_add_ps(_mm256_add_ps(v[g].y, f[g].y), a[g].y);
-            const __m256 sz = _mm256_add_ps(_mm256_add_ps(v[g].z, f[g].z), a[g].z);
-            const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sx, sx), _mm256_mul_ps(sy, sy)),
-                                             _mm256_mul_ps(sz, sz));
-            const __m256 settled = _mm256_cmp_ps(dot, c.settleLimit, _CMP_LT_OQ);
-            p[g] = {Select(settled, target[g].x, _mm256_add_ps(px[g], v[g].x)),
-                    Select(settled, target[g].y, _mm256_add_ps(py[g], v[g].y)),
-                    Select(settled, target[g].z, _mm256_add_ps(pz[g], v[g].z))};
-        }
-        for (int g = 0; g < N; ++g)
-            l[g] = Transform(c.local, p[g]);
-        for (int g = 0; g < N; ++g)
-            o[g] = {_mm256_add_ps(r[g].x, _mm256_mul_ps(_mm256_sub_ps(l[g].x, r[g].x), w[g])),
-                    _mm256_add_ps(r[g].y, _mm256_mul_ps(_mm256_sub_ps(l[g].y, r[g].y), w[g])),
-                    _mm256_add_ps(r[g].z, _mm256_mul_ps(_mm256_sub_ps(l[g].z, r[g].z), w[g]))};
-        for (int g = 0; g < N; ++g) {
-            StoreRecords(rec[g], id[g], p[g], v[g], f[g]);
-            StoreOutput(&output[i + 8 * g].x, o[g]);
-        }
-    }
-    return i;
+// What the spring half of a group hands to its write-back half. Storing the records as soon as the
+// springs are stepped ends the live range of velocity, force and IDs before the second transform.
+struct Pending {
+    Wide3 p, r;
+    __m256 w;
+};
+
+// The spring half of eight records: loads them and their rest positions, steps the springs, stores the
+// new records and returns what the write-back needs.
+[[gnu::always_inline]] WR_AVX inline Pending Spring(float* rec, const glm::vec3* rest, size_t restCount,
+                                                    const WideConstants& c) {
+    // (ID, P) and (velocity, Force.x) of records j and j + 4 in one register each, transposed.
+    __m256 id = Load2(rec, rec + 40), px = Load2(rec + 10, rec + 50), py = Load2(rec + 20, rec + 60),
+           pz = Load2(rec + 30, rec + 70);
+    Transpose4(id, px, py, pz);
+    __m256 vx = Load2(rec + 4, rec + 44), vy = Load2(rec + 14, rec + 54), vz = Load2(rec + 24, rec + 64),
+           fx = Load2(rec + 34, rec + 74);
+    Transpose4(vx, vy, vz, fx);
+
+    // Records of a mesh in vertex order name consecutive rest positions, which load as one run.
+    const int32_t id0 = RecordId(rec);
+    const bool run = id0 >= 0 && static_cast<size_t>(id0) + 8 <= restCount && IsRun(id, id0);
+    const Wide3 r = run ? LoadRestRun(&rest[id0].x) : LoadRestById(rec, rest, restCount);
+
+    const Wide3 target = Transform(c.world, r);
+    __m256 w = c.intensity;
+    if (c.scaled)
+        w = _mm256_mul_ps(c.intensity,
+                          _mm256_sub_ps(c.one, _mm256_div_ps(_mm256_sub_ps(c.maxY, target.y), c.sizeY)));
+    // std::min(std::max(w, 0), 1): (w < 0) ? 0 : w, then (1 < w) ? 1 : w, NaNs and zeros alike.
+    w = _mm256_min_ps(c.one, _mm256_max_ps(c.zero, w));
+
+    const Wide3 f{_mm256_mul_ps(_mm256_sub_ps(target.x, px), c.s),
+                  _mm256_mul_ps(_mm256_sub_ps(target.y, py), c.s),
+                  _mm256_mul_ps(_mm256_sub_ps(target.z, pz), c.s)};
+    Wide3 a;
+    if (c.byReciprocal)
+        a = {_mm256_mul_ps(f.x, c.invM), _mm256_mul_ps(f.y, c.invM), _mm256_mul_ps(f.z, c.invM)};
+    else
+        a = {_mm256_div_ps(f.x, c.m), _mm256_div_ps(f.y, c.m), _mm256_div_ps(f.z, c.m)};
+    const Wide3 v{_mm256_mul_ps(_mm256_add_ps(vx, a.x), c.d), _mm256_mul_ps(_mm256_add_ps(vy, a.y), c.d),
+                  _mm256_mul_ps(_mm256_add_ps(vz, a.z), c.d)};
+    const __m256 sx = _mm256_add_ps(_mm256_add_ps(v.x, f.x), a.x);
+    const __m256 sy = _mm256_add_ps(_mm256_add_ps(v.y, f.y), a.y);
+    const __m256 sz = _mm256_add_ps(_mm256_add_ps(v.z, f.z), a.z);
+    const __m256 dot =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(sx, sx), _mm256_mul_ps(sy, sy)), _mm256_mul_ps(sz, sz));
+    const __m256 settled = _mm256_cmp_ps(dot, c.settleLimit, _CMP_LT_OQ);
+    const Wide3 p{Select(settled, target.x, _mm256_add_ps(px, v.x)),
+                  Select(settled, target.y, _mm256_add_ps(py, v.y)),
+                  Select(settled, target.z, _mm256_add_ps(pz, v.z))};
+    StoreRecords(rec, id, p, v, f);
+    return {p, r, w};
+}
+
+// The write-back half: the object-space output of eight records.
+[[gnu::always_inline]] WR_AVX inline void WriteBack(const Pending& g, float* out, const WideConstants& c) {
+    const Wide3 l = Transform(c.local, g.p);
+    StoreOutput(out, {_mm256_add_ps(g.r.x, _mm256_mul_ps(_mm256_sub_ps(l.x, g.r.x), g.w)),
+                      _mm256_add_ps(g.r.y, _mm256_mul_ps(_mm256_sub_ps(l.y, g.r.y), g.w)),
+                      _mm256_add_ps(g.r.z, _mm256_mul_ps(_mm256_sub_ps(l.z, g.r.z), g.w))});
 }
 
 [[gnu::noinline]] WR_AVX int32_t StepAvx(float* records, glm::vec3* output, int32_t count,
                                          const glm::vec3* rest, size_t restCount, const WideConstants& c) {
-    int32_t i = StepGroups<2>(records, output, count, rest, restCount, c, 0);
-    i = StepGroups<1>(records, output, count, rest, restCount, c, i);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        WriteBack(Spring(records + static_cast<ptrdiff_t>(RecordFloats) * i, rest, restCount, c),
+                  &output[i].x, c);
     _mm256_zeroupper();
     return i;
 }
