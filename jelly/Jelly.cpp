@@ -1,8 +1,10 @@
 #include "jelly/Jelly.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "jelly/JellyJobManager.h"
+#include "jelly/JellySpringLanes.h"
 #include "platform/input/Input.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -80,9 +82,19 @@ void Jelly::OnFrame() {
     if (MeshRenderer* r = renderer.Get()) _rendererBounds = r->WorldBounds();
     const JellySettings settings = Settings();
     const JellyFloatMode floatMode;
-    for (JellyVertex& v : jv)
+    // Set-up builds the vertices with ID = index, so while that holds, output k is vertex k's and the
+    // block kernel (which writes by place) gives the same array; any vertex after it is written by ID.
+    const size_t limit = std::min({jv.size(), vertexArray.size(), vertexArrayOrigin.size()});
+    size_t inOrder = 0;
+    while (inOrder < limit && jv[inOrder].ID == static_cast<int32_t>(inOrder))
+        ++inOrder;
+    JellyStepBlock(jv.data(), vertexArray.data(), static_cast<int32_t>(inOrder), vertexArrayOrigin.data(),
+                   vertexArrayOrigin.size(), toWorld, toLocal, _rendererBounds, settings);
+    for (size_t k = inOrder; k < jv.size(); ++k) {
+        JellyVertex& v = jv[k];
         vertexArray[v.ID] =
             JellyStep(v, vertexArrayOrigin[v.ID], toWorld, toLocal, _rendererBounds, settings);
+    }
     MeshClone->positions.assign(vertexArray.begin(), vertexArray.end());
     MeshClone->RecalculateNormals();
 }

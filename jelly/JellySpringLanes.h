@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -9,11 +10,21 @@
 #include "jelly/JellySpring.h"
 #include "jelly/JellyVertexNative.h"
 
-// The batched job's vertex loop, four records at a time in SSE2 lanes (every x86-64 has it). Each lane
-// runs exactly the IEEE operations of JellyStep in the same order, so the bits match the scalar step;
-// the scalar step stays the reference and handles the tail and the zero-mass case.
+// The vertex loop of both jelly modes, four records at a time in SSE2 lanes (every x86-64 has it) and
+// eight at a time in AVX lanes where the processor has them. Each lane runs exactly the IEEE operations
+// of JellyStep in the same order, so the bits match the scalar step; the scalar step stays the
+// reference and handles the tail and the zero-mass case. The kernels see the records as ten floats
+// each (ID, Position, velocity, Force; see IsJellyRecord) and pass the ID through as bits.
 
 namespace jelly_lanes {
+
+constexpr int RecordFloats = 10;
+
+inline int32_t RecordId(const float* record) {
+    int32_t id;
+    std::memcpy(&id, record, sizeof id);
+    return id;
+}
 
 struct Lanes3 {
     __m128 x, y, z;
@@ -59,11 +70,10 @@ struct Group {
     Lanes3 r;
 };
 
-[[gnu::always_inline]] inline Group LoadGroup(const JellyVertexNative* rec, const glm::vec3* rest,
-                                              size_t restCount) {
+[[gnu::always_inline]] inline Group LoadGroup(const float* rec, const glm::vec3* rest, size_t restCount) {
     const float* f[4];
     for (int j = 0; j < 4; ++j)
-        f[j] = reinterpret_cast<const float*>(rec + j);
+        f[j] = rec + RecordFloats * j;
     Group g;
     // (ID, P) and (velocity, Force.x) of four records, transposed.
     g.id = _mm_loadu_ps(f[0]), g.px = _mm_loadu_ps(f[1]), g.py = _mm_loadu_ps(f[2]),
@@ -72,20 +82,19 @@ struct Group {
     __m128 unused = _mm_loadu_ps(f[3] + 4);
     g.vx = _mm_loadu_ps(f[0] + 4), g.vy = _mm_loadu_ps(f[1] + 4), g.vz = _mm_loadu_ps(f[2] + 4);
     _MM_TRANSPOSE4_PS(g.vx, g.vy, g.vz, unused);
-    g.r = {LoadRest(rest, restCount, rec[0].ID), LoadRest(rest, restCount, rec[1].ID),
-           LoadRest(rest, restCount, rec[2].ID)};
-    __m128 r3 = LoadRest(rest, restCount, rec[3].ID);
+    g.r = {LoadRest(rest, restCount, RecordId(f[0])), LoadRest(rest, restCount, RecordId(f[1])),
+           LoadRest(rest, restCount, RecordId(f[2]))};
+    __m128 r3 = LoadRest(rest, restCount, RecordId(f[3]));
     _MM_TRANSPOSE4_PS(g.r.x, g.r.y, g.r.z, r3);
     return g;
 }
 
 // Lanes back to four records (IDs pass through as bits) and their three-float outputs.
-[[gnu::always_inline]] inline void StoreGroup(JellyVertexNative* rec, glm::vec3* output, __m128 id,
-                                              const Lanes3& p, const Lanes3& v, const Lanes3& force,
-                                              Lanes3 o) {
+[[gnu::always_inline]] inline void StoreGroup(float* rec, glm::vec3* output, __m128 id, const Lanes3& p,
+                                              const Lanes3& v, const Lanes3& force, Lanes3 o) {
     float* f[4];
     for (int j = 0; j < 4; ++j)
-        f[j] = reinterpret_cast<float*>(rec + j);
+        f[j] = rec + RecordFloats * j;
     __m128 a0 = id, a1 = p.x, a2 = p.y, a3 = p.z;
     _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
     __m128 b0 = v.x, b1 = v.y, b2 = v.z, b3 = force.x;
@@ -116,78 +125,95 @@ struct Group {
     _mm_store_ss(out + 11, _mm_shuffle_ps(o3, o3, _MM_SHUFFLE(2, 2, 2, 2)));
 }
 
+// Steps the first multiple of four of `count` records (record k at records + 10 k) in SSE2 lanes and
+// returns how many it stepped. Rest positions are read by the records' IDs.
+inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const glm::vec3* rest,
+                         size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
+                         const Bounds& box, const JellySettings& k) {
+    __m128 world[4][3], local[4][3];
+    Broadcast(toWorld, world);
+    Broadcast(toLocal, local);
+    const float sizeY = box.extents.y * 2.0f;
+    const float maxY = box.center.y + box.extents.y;
+    const bool scaled = sizeY > 0.0f;
+    const __m128 vSizeY = _mm_set1_ps(sizeY), vMaxY = _mm_set1_ps(maxY);
+    const __m128 intensity = _mm_set1_ps(k.intensity), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128 s = _mm_set1_ps(k.stiffness), m = _mm_set1_ps(k.mass), d = _mm_set1_ps(k.damping);
+    const __m128 settleLimit = _mm_set1_ps(JellySettleLengthSquared);
+    const bool byReciprocal = HasExactReciprocal(k.mass);
+    const __m128 invM = _mm_set1_ps(1.0f / k.mass);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        float* rec = records + static_cast<ptrdiff_t>(RecordFloats) * i;
+        const Group g = LoadGroup(rec, rest, restCount);
+        const Lanes3& r = g.r;
+        const __m128 px = g.px, py = g.py, pz = g.pz;
+        __m128 vx = g.vx, vy = g.vy, vz = g.vz;
+        const Lanes3 target = Transform(world, r);
+        __m128 w = intensity;
+        if (scaled)
+            w = _mm_mul_ps(intensity, _mm_sub_ps(one, _mm_div_ps(_mm_sub_ps(vMaxY, target.y), vSizeY)));
+        // std::min(std::max(w, 0), 1): (w < 0) ? 0 : w, then (1 < w) ? 1 : w, NaNs and zeros alike.
+        w = _mm_min_ps(one, _mm_max_ps(zero, w));
+
+        const __m128 fx = _mm_mul_ps(_mm_sub_ps(target.x, px), s);
+        const __m128 fy = _mm_mul_ps(_mm_sub_ps(target.y, py), s);
+        const __m128 fz = _mm_mul_ps(_mm_sub_ps(target.z, pz), s);
+        __m128 ax, ay, az;
+        if (byReciprocal)
+            ax = _mm_mul_ps(fx, invM), ay = _mm_mul_ps(fy, invM), az = _mm_mul_ps(fz, invM);
+        else
+            ax = _mm_div_ps(fx, m), ay = _mm_div_ps(fy, m), az = _mm_div_ps(fz, m);
+        vx = _mm_mul_ps(_mm_add_ps(vx, ax), d);
+        vy = _mm_mul_ps(_mm_add_ps(vy, ay), d);
+        vz = _mm_mul_ps(_mm_add_ps(vz, az), d);
+        const __m128 sx = _mm_add_ps(_mm_add_ps(vx, fx), ax);
+        const __m128 sy = _mm_add_ps(_mm_add_ps(vy, fy), ay);
+        const __m128 sz = _mm_add_ps(_mm_add_ps(vz, fz), az);
+        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, sx), _mm_mul_ps(sy, sy)), _mm_mul_ps(sz, sz));
+        const __m128 settled = _mm_cmplt_ps(dot, settleLimit);
+        const Lanes3 p{Select(settled, target.x, _mm_add_ps(px, vx)),
+                       Select(settled, target.y, _mm_add_ps(py, vy)),
+                       Select(settled, target.z, _mm_add_ps(pz, vz))};
+
+        const Lanes3 l = Transform(local, p);
+        const __m128 ox = _mm_add_ps(r.x, _mm_mul_ps(_mm_sub_ps(l.x, r.x), w));
+        const __m128 oy = _mm_add_ps(r.y, _mm_mul_ps(_mm_sub_ps(l.y, r.y), w));
+        const __m128 oz = _mm_add_ps(r.z, _mm_mul_ps(_mm_sub_ps(l.z, r.z), w));
+
+        StoreGroup(rec, output + i, g.id, p, {vx, vy, vz}, {fx, fy, fz}, {ox, oy, oz});
+    }
+    return i;
+}
+
 } // namespace jelly_lanes
 
 // The same step eight records at a time in AVX lanes, for processors that have them: advances the
-// first multiple of eight of `count` records and returns how many it advanced (0 without AVX).
-int32_t JellyStepBlockWide(JellyVertexNative* states, glm::vec3* output, int32_t count, const glm::vec3* rest,
+// first multiple of eight of `count` records (record k at records + 10 k) and returns how many it
+// advanced (0 without AVX).
+int32_t JellyStepBlockWide(float* records, glm::vec3* output, int32_t count, const glm::vec3* rest,
                            size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
                            const Bounds& box, const JellySettings& k);
 
-// Advances `count` records of one jelly and writes their object-space outputs, like JellyStep on each.
-inline void JellyStepBlock(JellyVertexNative* states, glm::vec3* output, int32_t count, const glm::vec3* rest,
+// Advances `count` records of one jelly and writes their object-space outputs, like JellyStep on each:
+// output[i] comes from states[i], whose rest position is rest[states[i].ID].
+template <class Record>
+inline void JellyStepBlock(Record* states, glm::vec3* output, int32_t count, const glm::vec3* rest,
                            size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
                            const Bounds& box, const JellySettings& k) {
-    using namespace jelly_lanes;
+    static_assert(IsJellyRecord<Record>, "the block kernels read records as ten packed 32-bit values");
     int32_t i = 0;
     if (k.mass != 0.0f) {
-        i = JellyStepBlockWide(states, output, count, rest, restCount, toWorld, toLocal, box, k);
-        __m128 world[4][3], local[4][3];
-        Broadcast(toWorld, world);
-        Broadcast(toLocal, local);
-        const float sizeY = box.extents.y * 2.0f;
-        const float maxY = box.center.y + box.extents.y;
-        const bool scaled = sizeY > 0.0f;
-        const __m128 vSizeY = _mm_set1_ps(sizeY), vMaxY = _mm_set1_ps(maxY);
-        const __m128 intensity = _mm_set1_ps(k.intensity), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
-        const __m128 s = _mm_set1_ps(k.stiffness), m = _mm_set1_ps(k.mass), d = _mm_set1_ps(k.damping);
-        const __m128 settleLimit = _mm_set1_ps(JellySettleLengthSquared);
-        const bool byReciprocal = HasExactReciprocal(k.mass);
-        const __m128 invM = _mm_set1_ps(1.0f / k.mass);
-        for (; i + 4 <= count; i += 4) {
-            const Group g = LoadGroup(states + i, rest, restCount);
-            const Lanes3& r = g.r;
-            const __m128 px = g.px, py = g.py, pz = g.pz;
-            __m128 vx = g.vx, vy = g.vy, vz = g.vz;
-            const Lanes3 target = Transform(world, r);
-            __m128 w = intensity;
-            if (scaled)
-                w = _mm_mul_ps(intensity, _mm_sub_ps(one, _mm_div_ps(_mm_sub_ps(vMaxY, target.y), vSizeY)));
-            // std::min(std::max(w, 0), 1): (w < 0) ? 0 : w, then (1 < w) ? 1 : w, NaNs and zeros alike.
-            w = _mm_min_ps(one, _mm_max_ps(zero, w));
-
-            const __m128 fx = _mm_mul_ps(_mm_sub_ps(target.x, px), s);
-            const __m128 fy = _mm_mul_ps(_mm_sub_ps(target.y, py), s);
-            const __m128 fz = _mm_mul_ps(_mm_sub_ps(target.z, pz), s);
-            __m128 ax, ay, az;
-            if (byReciprocal)
-                ax = _mm_mul_ps(fx, invM), ay = _mm_mul_ps(fy, invM), az = _mm_mul_ps(fz, invM);
-            else
-                ax = _mm_div_ps(fx, m), ay = _mm_div_ps(fy, m), az = _mm_div_ps(fz, m);
-            vx = _mm_mul_ps(_mm_add_ps(vx, ax), d);
-            vy = _mm_mul_ps(_mm_add_ps(vy, ay), d);
-            vz = _mm_mul_ps(_mm_add_ps(vz, az), d);
-            const __m128 sx = _mm_add_ps(_mm_add_ps(vx, fx), ax);
-            const __m128 sy = _mm_add_ps(_mm_add_ps(vy, fy), ay);
-            const __m128 sz = _mm_add_ps(_mm_add_ps(vz, fz), az);
-            const __m128 dot =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, sx), _mm_mul_ps(sy, sy)), _mm_mul_ps(sz, sz));
-            const __m128 settled = _mm_cmplt_ps(dot, settleLimit);
-            const Lanes3 p{Select(settled, target.x, _mm_add_ps(px, vx)),
-                           Select(settled, target.y, _mm_add_ps(py, vy)),
-                           Select(settled, target.z, _mm_add_ps(pz, vz))};
-
-            const Lanes3 l = Transform(local, p);
-            const __m128 ox = _mm_add_ps(r.x, _mm_mul_ps(_mm_sub_ps(l.x, r.x), w));
-            const __m128 oy = _mm_add_ps(r.y, _mm_mul_ps(_mm_sub_ps(l.y, r.y), w));
-            const __m128 oz = _mm_add_ps(r.z, _mm_mul_ps(_mm_sub_ps(l.z, r.z), w));
-
-            StoreGroup(states + i, output + i, g.id, p, {vx, vy, vz}, {fx, fy, fz}, {ox, oy, oz});
+        float* records = reinterpret_cast<float*>(states);
+        i = JellyStepBlockWide(records, output, count, rest, restCount, toWorld, toLocal, box, k);
+        if (count - i >= 4) {
+            const ptrdiff_t done = i;
+            i += jelly_lanes::StepLanes(records + jelly_lanes::RecordFloats * done, output + done, count - i,
+                                        rest, restCount, toWorld, toLocal, box, k);
         }
     }
     for (; i < count; ++i) {
-        JellyVertexNative v = states[i];
+        Record& v = states[i];
         output[i] = JellyStep(v, rest[v.ID], toWorld, toLocal, box, k);
-        states[i] = v;
     }
 }

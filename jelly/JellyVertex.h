@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "jelly/JellySpring.h"
+#include "jelly/JellyVertexNative.h"
 
 // The spring state of one vertex of a single-mode jelly.
 class JellyVertex {
@@ -17,3 +18,6 @@ public:
     glm::vec3 velocity{0.0f};
     glm::vec3 Force{0.0f};
 };
+
+// Single-mode jellies step their vertices with the batch's block kernel, which needs the record layout.
+static_assert(IsJellyRecord<JellyVertex>);

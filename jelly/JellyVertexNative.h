@@ -14,10 +14,15 @@ struct JellyVertexNative {
 };
 
 static_assert(sizeof(glm::vec3) == 12 && alignof(glm::vec3) == 4, "three packed 32-bit floats");
-static_assert(std::is_standard_layout_v<JellyVertexNative> &&
-              std::is_trivially_copyable_v<JellyVertexNative>);
-static_assert(offsetof(JellyVertexNative, ID) == 0);
-static_assert(offsetof(JellyVertexNative, Position) == 4);
-static_assert(offsetof(JellyVertexNative, velocity) == 16);
-static_assert(offsetof(JellyVertexNative, Force) == 28);
-static_assert(sizeof(JellyVertexNative) == 40);
+
+// Whether a record type has the 40-byte layout above, so the block kernels can step arrays of it as
+// ten floats per record: ID, Position, velocity, Force.
+template <class Record>
+inline constexpr bool IsJellyRecord =
+    std::is_standard_layout_v<Record>&& std::is_trivially_copyable_v<Record> && sizeof(Record) == 40 &&
+    std::is_same_v<decltype(Record::ID), int32_t>&& std::is_same_v<
+        decltype(Record::Position), glm::vec3>&& std::is_same_v<decltype(Record::velocity), glm::vec3>&& std::
+            is_same_v<decltype(Record::Force), glm::vec3>&& offsetof(Record, ID) == 0 &&
+    offsetof(Record, Position) == 4 && offsetof(Record, velocity) == 16 && offsetof(Record, Force) == 28;
+
+static_assert(IsJellyRecord<JellyVertexNative>);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <type_traits>
 #include <vector>
 
 #include "core/Random.h"
 #include "jelly/JellySpringLanes.h"
+#include "jelly/JellyVertex.h"
 
 namespace {
 struct LaneCase {
@@ -14,27 +17,43 @@ struct LaneCase {
     Bounds box;
 };
 
+// The ID of record k of `count`, and how many rest positions there are.
+struct IdPattern {
+    const char* name;
+    std::function<int32_t(int32_t k, int32_t count)> id;
+    std::function<size_t(int32_t count)> restCount;
+};
+
+template <class Record> Record MakeRecord(int32_t id, const glm::vec3& position, const glm::vec3& velocity) {
+    if constexpr (std::is_same_v<Record, JellyVertex>) {
+        JellyVertex record(id, position);
+        record.velocity = velocity;
+        return record;
+    } else {
+        return {id, position, velocity, glm::vec3(0.0f)};
+    }
+}
+
 // Compares the block step with the scalar step record by record, bit for bit, over several frames.
-void ExpectSameAsScalar(const LaneCase& c, int32_t count) {
-    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(count) + " records");
+template <class Record> void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count) {
+    SCOPED_TRACE(std::string(c.name) + ", " + ids.name + ", " + std::to_string(count) + " records");
     Random::Seed(11 + count);
-    std::vector<glm::vec3> rest(count + 3);
+    std::vector<glm::vec3> rest(ids.restCount(count));
     for (auto& r : rest)
         r = Random::InsideUnitSphere() * 2.0f;
     const glm::mat4 toWorld = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, -0.5f, 2.0f)), 0.7f,
                                           glm::vec3(0.3f, 1, 0));
     const glm::mat4 toLocal = glm::inverse(toWorld);
-    std::vector<JellyVertexNative> block(count), scalar;
+    std::vector<Record> block;
     for (int32_t k = 0; k < count; ++k) {
-        // Ids out of order and the last rest entry in use; every third record starts settled.
-        const int32_t id = (k * 5 + 2) % (count + 3);
+        // Every third record starts settled, so groups mix settled and moving lanes.
+        const int32_t id = ids.id(k, count);
         const glm::vec3 target = JellyTransformPoint(toWorld, rest[id]);
-        block[k] = k % 3 == 0 ? JellyVertexNative{id, target, glm::vec3(0.0f), glm::vec3(0.0f)}
-                              : JellyVertexNative{id, target + Random::InsideUnitSphere(),
-                                                  Random::InsideUnitSphere() * 0.2f, glm::vec3(0.0f)};
+        block.push_back(k % 3 == 0 ? MakeRecord<Record>(id, target, glm::vec3(0.0f))
+                                   : MakeRecord<Record>(id, target + Random::InsideUnitSphere(),
+                                                        Random::InsideUnitSphere() * 0.2f));
     }
-    block[0].ID = count + 2;
-    scalar = block;
+    std::vector<Record> scalar = block;
     std::vector<glm::vec3> blockOut(count), scalarOut(count);
     const JellyFloatMode floatMode;
     for (int frame = 0; frame < 12; ++frame) {
@@ -42,29 +61,52 @@ void ExpectSameAsScalar(const LaneCase& c, int32_t count) {
                        c.box, c.settings);
         for (int32_t k = 0; k < count; ++k)
             scalarOut[k] = JellyStep(scalar[k], rest[scalar[k].ID], toWorld, toLocal, c.box, c.settings);
-        ASSERT_EQ(std::memcmp(block.data(), scalar.data(), sizeof(JellyVertexNative) * count), 0)
-            << "frame " << frame;
+        ASSERT_EQ(std::memcmp(block.data(), scalar.data(), sizeof(Record) * count), 0) << "frame " << frame;
         ASSERT_EQ(std::memcmp(blockOut.data(), scalarOut.data(), sizeof(glm::vec3) * count), 0)
             << "frame " << frame;
     }
 }
+
+const LaneCase Cases[] = {
+    {"defaults", JellySettings{}, Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
+    {"strong and clamped", JellySettings{2.5f, 1.3f, 0.8f, 0.9f},
+     Bounds::FromMinMax(glm::vec3(-0.5f), glm::vec3(0.4f))},
+    {"flat box", JellySettings{0.6f, 0.7f, 1.2f, 0.6f}, Bounds{glm::vec3(0.0f), glm::vec3(3.0f, 0.0f, 3.0f)}},
+    {"power-of-two mass", JellySettings{1.1f, 0.25f, 0.3f, 0.8f},
+     Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
+    {"zero mass", JellySettings{1.0f, 0.0f, 1.0f, 0.75f},
+     Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
+};
+
+// Counts around the four-, eight- and sixteen-record groups.
+const int32_t Counts[] = {1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 23, 24, 31, 33, 40, 47};
+
+const IdPattern Patterns[] = {
+    // Scattered IDs (rest positions gathered one by one), the last rest entry in use.
+    {"scattered", [](int32_t k, int32_t n) { return k == 0 ? n + 2 : (k * 5 + 2) % (n + 3); },
+     [](int32_t n) { return static_cast<size_t>(n) + 3; }},
+    // Vertex order ending exactly at the last rest position, as in a mesh's own records.
+    {"in order", [](int32_t k, int32_t) { return k; }, [](int32_t n) { return static_cast<size_t>(n); }},
+    // Consecutive from an offset, so runs start off the group boundary of the rest array.
+    {"offset run", [](int32_t k, int32_t) { return k + 5; },
+     [](int32_t n) { return static_cast<size_t>(n) + 5; }},
+    // In order but for one record in the second group, which breaks that group's run.
+    {"broken run", [](int32_t k, int32_t) { return k == 11 ? 2 : k; },
+     [](int32_t n) { return static_cast<size_t>(n); }},
+};
 } // namespace
 
-// Counts around the four- and eight-record groups, weights clamped at both ends, a flat box, masses
-// taken by division and by exact reciprocal, zero mass.
+// Weights clamped at both ends, a flat box, masses taken by division and by exact reciprocal, zero mass.
 TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
-    const LaneCase cases[] = {
-        {"defaults", JellySettings{}, Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
-        {"strong and clamped", JellySettings{2.5f, 1.3f, 0.8f, 0.9f},
-         Bounds::FromMinMax(glm::vec3(-0.5f), glm::vec3(0.4f))},
-        {"flat box", JellySettings{0.6f, 0.7f, 1.2f, 0.6f},
-         Bounds{glm::vec3(0.0f), glm::vec3(3.0f, 0.0f, 3.0f)}},
-        {"power-of-two mass", JellySettings{1.1f, 0.25f, 0.3f, 0.8f},
-         Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
-        {"zero mass", JellySettings{1.0f, 0.0f, 1.0f, 0.75f},
-         Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
-    };
-    for (const LaneCase& c : cases)
-        for (int32_t count : {1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31})
-            ExpectSameAsScalar(c, count);
+    for (const LaneCase& c : Cases)
+        for (const IdPattern& ids : Patterns)
+            for (int32_t count : Counts)
+                ExpectSameAsScalar<JellyVertexNative>(c, ids, count);
+}
+
+// Single-mode jellies run the same kernel over their JellyVertex array.
+TEST(JellyLanes, BlockStepOnSingleModeVerticesMatchesTheScalarStep) {
+    for (const IdPattern& ids : Patterns)
+        for (int32_t count : {16, 23, 482})
+            ExpectSameAsScalar<JellyVertex>(Cases[1], ids, count);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -167,6 +168,27 @@ TEST_F(SingleJelly, StressBeforeSetUpIsIgnored) {
     jelly->StressRotational({0.0f, 1.0f, 0.0f}, 1.0f);
     scene.RunFixedFrame();
     EXPECT_LT(MaxDistance(jelly->MeshClone->positions, jelly->vertexArrayOrigin), 1e-5f);
+}
+
+// Output goes to vertexArray[ID] whatever the order of jv: a jelly whose vertex list is reversed
+// (stepped one by one by ID) shows exactly the mesh of its twin in set-up order (stepped in lanes).
+TEST_F(SingleJelly, VerticesOutOfOrderWriteTheirOwnOutput) {
+    Jelly* ordered = AddBody("Ordered", Runner(), false, {0.5f, 0.0f, 0.0f});
+    Jelly* reversed = AddBody("Reversed", Runner(), false, {0.5f, 0.0f, 0.0f});
+    scene.RunFixedFrame();
+    std::reverse(reversed->jv.begin(), reversed->jv.end());
+    for (Jelly* jelly : {ordered, reversed})
+        jelly->Stress({0.3f, -0.1f, 0.2f});
+    for (int frame = 0; frame < 6; ++frame) {
+        for (Jelly* jelly : {ordered, reversed})
+            jelly->GetTransform().SetPosition({0.5f, 0.1f * frame, 0.0f});
+        scene.RunFixedFrame();
+        ASSERT_EQ(std::memcmp(ordered->MeshClone->positions.data(), reversed->MeshClone->positions.data(),
+                              sizeof(glm::vec3) * ordered->MeshClone->positions.size()),
+                  0)
+            << "frame " << frame;
+    }
+    EXPECT_GT(MaxDistance(ordered->MeshClone->positions, ordered->vertexArrayOrigin), 0.05f);
 }
 
 using JellyControllerTest = JellyScene;
