@@ -3,6 +3,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/ShapeOverlap.h"
 
 namespace {
 enum ReportKind { Entered, Staying, Left, Collided };
@@ -38,10 +39,79 @@ Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* o, int childInd
     return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
-// Touching pairs come from the dispatcher's manifolds (a point with negative distance), sorted by their
-// serials and compared with the last step's: new pairs enter, kept trigger pairs stay, gone ones leave.
+namespace {
+// Calls f(collider, shape, world pose) for a collider's own object or for each child of a body's compound.
+template <class F> void ForEachPart(const btCollisionObject* o, F&& f) {
+    if (o->getUserIndex() == ColliderObject) {
+        f(static_cast<Collider*>(o->getUserPointer()), *o->getCollisionShape(), o->getWorldTransform());
+        return;
+    }
+    if (o->getUserIndex() != BodyObject) return;
+    const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (auto* c = static_cast<Collider*>(child->getUserPointer()))
+            f(c, *child, o->getWorldTransform() * compound->getChildTransform(i));
+    }
+}
+
+bool IsTriggerObject(const btCollisionObject* o) {
+    return o->getUserIndex() == ColliderObject &&
+           (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+bool EveryPartHasOverlapTest(const btCollisionObject* o0, const btCollisionObject* o1) {
+    bool all = true;
+    ForEachPart(o0, [&](Collider*, const btCollisionShape& s0, const btTransform&) {
+        ForEachPart(o1, [&](Collider*, const btCollisionShape& s1, const btTransform&) {
+            all = all && HasOverlapTest(s0, s1);
+        });
+    });
+    return all;
+}
+} // namespace
+
+// Triggers need to know only whether they overlap, never contact points or a solver response. Where
+// our closed-form tests give Bullet's answer, a trigger pair skips Bullet's algorithm and manifold;
+// the rest (the GJK-based pairs) keep Bullet's narrowphase. Such pairs are tested on every step, also
+// while a body sleeps, so a resting overlap keeps staying.
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionObject* trigger = IsTriggerObject(o0) ? o0 : IsTriggerObject(o1) ? o1 : nullptr;
+    PhysicsWorld* world = trigger ? static_cast<const Collider*>(trigger->getUserPointer())->_world : nullptr;
+    if (!world || pair.m_algorithm || !EveryPartHasOverlapTest(o0, o1)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    world->FindTriggerOverlaps(o0, o1);
+}
+
+void PhysicsWorld::FindTriggerOverlaps(const btCollisionObject* o0, const btCollisionObject* o1) {
+    ForEachPart(o0, [&](Collider* c0, const btCollisionShape& s0, const btTransform& pose0) {
+        ForEachPart(o1, [&](Collider* c1, const btCollisionShape& s1, const btTransform& pose1) {
+            if (c0 == c1 || !LayersCollide(c0->_layer, c1->_layer)) return;
+            if (ShapesOverlap(s0, pose0, s1, pose1)) _triggerOverlaps.emplace_back(c0, c1);
+        });
+    });
+}
+
+// Touching pairs come from our trigger overlaps and the dispatcher's manifolds (a point with negative
+// distance), sorted by their serials and compared with the last step's: new pairs enter, kept trigger
+// pairs stay, gone ones leave.
 void PhysicsWorld::ReportContacts() {
     _found.clear();
+    for (auto [c0, c1] : _triggerOverlaps) {
+        if (c0->_serial > c1->_serial) std::swap(c0, c1);
+        Contact e;
+        e.key = (static_cast<uint64_t>(c0->_serial) << 32) | c1->_serial;
+        e.a = c0;
+        e.b = c1;
+        e.trigger = e.touching = true;
+        _found.push_back(e);
+    }
+    _triggerOverlaps.clear();
     btCollisionDispatcher& dispatcher = *_bt->dispatcher;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {

@@ -58,6 +58,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneService(scene), _bt(std::make_un
     _bt->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _bt->dispatcher = std::make_unique<btCollisionDispatcher>(_bt->configuration.get());
     _bt->capsuleAlgorithms.Register(*_bt->dispatcher);
+    _bt->dispatcher->setNearCallback(&NearCallback);
     _bt->broadphase = std::make_unique<btDbvtBroadphase>();
     _bt->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _bt->world = std::make_unique<btDiscreteDynamicsWorld>(_bt->dispatcher.get(), _bt->broadphase.get(),
@@ -355,6 +356,7 @@ void PhysicsWorld::OnPhysicsAdvance(float dt) {
     RefreshSettings();
     Prepare();
     SyncBeforeStep(dt);
+    _triggerOverlaps.clear();
     // One step of exactly dt: no substeps and no interpolation, so runs repeat bit for bit.
     _bt->world->stepSimulation(dt, 0, dt);
     ++_stepCount;
