@@ -72,20 +72,42 @@ bool EveryPartHasOverlapTest(const btCollisionObject* o0, const btCollisionObjec
 } // namespace
 
 // Triggers need to know only whether they overlap, never contact points or a solver response. Where
-// our closed-form tests give Bullet's answer, a trigger pair skips Bullet's algorithm and manifold;
-// the rest (the GJK-based pairs) keep Bullet's narrowphase. Such pairs are tested on every step, also
-// while a body sleeps, so a resting overlap keeps staying.
+// our closed-form tests give Bullet's answer, a trigger pair gets this algorithm in place of Bullet's:
+// no manifold, only an entry in the world's overlap list. The rest (the GJK-based pairs) keep Bullet's
+// narrowphase.
+class PhysicsWorld::TriggerAlgorithm : public btCollisionAlgorithm {
+public:
+    TriggerAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, PhysicsWorld& world)
+        : btCollisionAlgorithm(ci), _world(world) {}
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo&, btManifoldResult*) override {
+        _world.FindTriggerOverlaps(w0->getCollisionObject(), w1->getCollisionObject());
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray&) override {}
+
+private:
+    PhysicsWorld& _world;
+};
+
 void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                 const btDispatcherInfo& info) {
-    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const btCollisionObject* trigger = IsTriggerObject(o0) ? o0 : IsTriggerObject(o1) ? o1 : nullptr;
-    PhysicsWorld* world = trigger ? static_cast<const Collider*>(trigger->getUserPointer())->_world : nullptr;
-    if (!world || pair.m_algorithm || !EveryPartHasOverlapTest(o0, o1)) {
-        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-        return;
+    if (!pair.m_algorithm) {
+        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const btCollisionObject* trigger = IsTriggerObject(o0) ? o0 : IsTriggerObject(o1) ? o1 : nullptr;
+        PhysicsWorld* world =
+            trigger ? static_cast<const Collider*>(trigger->getUserPointer())->_world : nullptr;
+        if (world && EveryPartHasOverlapTest(o0, o1)) {
+            const btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+            void* memory = dispatcher.allocateCollisionAlgorithm(sizeof(TriggerAlgorithm));
+            pair.m_algorithm = new (memory) TriggerAlgorithm(ci, *world);
+        }
     }
-    world->FindTriggerOverlaps(o0, o1);
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 void PhysicsWorld::FindTriggerOverlaps(const btCollisionObject* o0, const btCollisionObject* o1) {

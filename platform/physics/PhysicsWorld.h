@@ -52,6 +52,7 @@ private:
     struct Contact;
     class RayCallback;
     class PairFilter;
+    class TriggerAlgorithm;
 
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c, bool destroyed);
@@ -60,6 +61,7 @@ private:
     void RemoveBody(RigidBody& b);
     void MarkDirty(RigidBody& b);
 
+    void ReserveBroadphase();
     void RefreshSettings();
     void Prepare();
     void Detach(Collider& c);
