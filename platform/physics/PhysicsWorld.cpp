@@ -66,7 +66,7 @@ bool PhysicsWorld::ChildPairCollides(const btCollisionShape* a, const btCollisio
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneService(scene), _bt(std::make_unique<Bullet>()) {
     _bt->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _bt->dispatcher = std::make_unique<btCollisionDispatcher>(_bt->configuration.get());
-    _bt->capsuleAlgorithms.Register(*_bt->dispatcher);
+    _bt->capsuleAlgorithms.Register(*_bt->dispatcher, *_bt->configuration);
     _bt->dispatcher->setNearCallback(&NearCallback);
     _bt->broadphase = MakeBroadphase(_bt->broadphaseCapacity = 1024);
     _bt->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
