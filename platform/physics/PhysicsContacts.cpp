@@ -113,8 +113,18 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
 void PhysicsWorld::FindTriggerOverlaps(const btCollisionObject* o0, const btCollisionObject* o1) {
     ForEachPart(o0, [&](Collider* c0, const btCollisionShape& s0, const btTransform& pose0) {
         ForEachPart(o1, [&](Collider* c1, const btCollisionShape& s1, const btTransform& pose1) {
-            if (c0 == c1 || !LayersCollide(c0->_layer, c1->_layer)) return;
-            if (ShapesOverlap(s0, pose0, s1, pose1)) _triggerOverlaps.emplace_back(c0, c1);
+            // Layer and serial ride on the shapes, so the colliders themselves stay untouched here.
+            if (c0 == c1 || !LayersCollide(s0.getUserIndex(), s1.getUserIndex())) return;
+            if (!ShapesOverlap(s0, pose0, s1, pose1)) return;
+            const auto serial0 = static_cast<uint32_t>(s0.getUserIndex2());
+            const auto serial1 = static_cast<uint32_t>(s1.getUserIndex2());
+            Contact& e = _triggerOverlaps.emplace_back();
+            const bool inOrder = serial0 < serial1;
+            e.a = inOrder ? c0 : c1;
+            e.b = inOrder ? c1 : c0;
+            e.key = inOrder ? (static_cast<uint64_t>(serial0) << 32) | serial1
+                            : (static_cast<uint64_t>(serial1) << 32) | serial0;
+            e.trigger = e.touching = true;
         });
     });
 }
@@ -123,16 +133,7 @@ void PhysicsWorld::FindTriggerOverlaps(const btCollisionObject* o0, const btColl
 // distance), sorted by their serials and compared with the last step's: new pairs enter, kept trigger
 // pairs stay, gone ones leave.
 void PhysicsWorld::ReportContacts() {
-    _found.clear();
-    for (auto [c0, c1] : _triggerOverlaps) {
-        if (c0->_serial > c1->_serial) std::swap(c0, c1);
-        Contact e;
-        e.key = (static_cast<uint64_t>(c0->_serial) << 32) | c1->_serial;
-        e.a = c0;
-        e.b = c1;
-        e.trigger = e.touching = true;
-        _found.push_back(e);
-    }
+    _found.swap(_triggerOverlaps);
     _triggerOverlaps.clear();
     btCollisionDispatcher& dispatcher = *_bt->dispatcher;
     const int manifolds = dispatcher.getNumManifolds();

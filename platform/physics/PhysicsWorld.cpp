@@ -252,6 +252,8 @@ void PhysicsWorld::Build(Collider& c) {
     c._shape = c.CreateShape(glm::abs(ct.LossyScale()));
     if (!c._shape) return;
     c._shape->setUserPointer(&c);
+    c._shape->setUserIndex(c._layer);
+    c._shape->setUserIndex2(static_cast<int>(c._serial));
     const glm::vec3 position = ct.TransformPoint(c.LocalCenter());
     const glm::quat rotation = ct.Rotation();
     auto makeObject = [&](bool isStatic) {

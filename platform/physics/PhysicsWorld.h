@@ -94,7 +94,7 @@ private:
     std::vector<Contact> _contacts; // touching pairs after the last step, sorted by key
     std::vector<Contact> _found;
     std::vector<Contact> _next;
-    std::vector<std::pair<Collider*, Collider*>> _triggerOverlaps; // found during the last dispatch
+    std::vector<Contact> _triggerOverlaps; // found during the last dispatch
     std::vector<std::pair<uint32_t, Collider*>>
         _retired; // serials of colliders disabled since the last report
     std::unordered_set<uint32_t> _destroyedSerials;
