@@ -207,7 +207,10 @@ public:
             const btScalar reach = capsule->getRadius() + triangle->getMargin() +
                                    _manifold->getContactBreakingThreshold() +
                                    out->m_closestPointDistanceThreshold + Slack;
-            if (onSegment.distance2(onTriangle) > reach * reach) return;
+            if (onSegment.distance2(onTriangle) > reach * reach) {
+                if (_own) out->refreshContactPoints();
+                return;
+            }
         }
         btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
         ci.m_manifold = _manifold;
@@ -215,6 +218,7 @@ public:
         algorithm->processCollision(w0, w1, info, out);
         algorithm->~btCollisionAlgorithm();
         m_dispatcher->freeCollisionAlgorithm(algorithm);
+        if (_own) out->refreshContactPoints();
     }
 
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
