@@ -48,7 +48,7 @@ void CrowdStep(benchmark::State& state) {
         capsule.SetRadius(0.3f);
         capsule.SetHeight(1.2f);
         auto& body = o.AddComponent<RigidBody>();
-        body.SetCenterOfMass({0, -0.3f, 0});
+        body.SetCenterOfMass({0, -0.6f, 0});
         o.AddComponent<Runner>().body = &body;
         // The area detector: a trigger sphere that overlaps the neighbours' ones.
         GameObject& area = scene.CreateObject("Area", &o.GetTransform());

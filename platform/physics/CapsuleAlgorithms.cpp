@@ -1,11 +1,13 @@
 #include "platform/physics/CapsuleAlgorithms.h"
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 namespace {
@@ -26,6 +28,86 @@ btVector3 ClosestOnSegment(const Segment& s, const btVector3& point) {
     if (len2 <= SIMD_EPSILON) return s.p;
     const btScalar t = btClamped((point - s.p).dot(d) / len2, btScalar(0), btScalar(1));
     return s.p + d * t;
+}
+
+btVector3 ClosestOnTriangle(const btVector3& p, const btVector3* t) {
+    const btVector3 ab = t[1] - t[0], ac = t[2] - t[0], ap = p - t[0];
+    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return t[0];
+    const btVector3 bp = p - t[1];
+    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return t[1];
+    const btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return t[0] + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - t[2];
+    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return t[2];
+    const btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return t[0] + ac * (d2 / (d2 - d6));
+    const btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
+        return t[1] + (t[2] - t[1]) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const btScalar denom = 1 / (va + vb + vc);
+    return t[0] + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Closest points of two segments (s on the first, t on the second).
+void ClosestBetweenSegments(const Segment& a, const Segment& b, btVector3& onA, btVector3& onB) {
+    const btVector3 d1 = a.q - a.p, d2 = b.q - b.p, r = a.p - b.p;
+    const btScalar e1 = d1.length2(), e2 = d2.length2(), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    if (e1 <= SIMD_EPSILON && e2 <= SIMD_EPSILON) {
+    } else if (e1 <= SIMD_EPSILON) {
+        t = btClamped(f / e2, btScalar(0), btScalar(1));
+    } else {
+        const btScalar c = d1.dot(r);
+        if (e2 <= SIMD_EPSILON) {
+            s = btClamped(-c / e1, btScalar(0), btScalar(1));
+        } else {
+            const btScalar bb = d1.dot(d2), denom = e1 * e2 - bb * bb;
+            s = denom > SIMD_EPSILON * e1 * e2
+                    ? btClamped((bb * f - c * e2) / denom, btScalar(0), btScalar(1))
+                    : 0;
+            t = (bb * s + f) / e2;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / e1, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((bb - c) / e1, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    onA = a.p + d1 * s;
+    onB = b.p + d2 * t;
+}
+
+// The closest points of a segment and a triangle, unless the segment passes through the triangle.
+bool ClosestSegmentTriangle(const Segment& s, const btVector3* t, btVector3& onSegment,
+                            btVector3& onTriangle) {
+    const btVector3 normal = (t[1] - t[0]).cross(t[2] - t[0]);
+    if (normal.length2() <= SIMD_EPSILON) return false;
+    const btScalar sp = normal.dot(s.p - t[0]), sq = normal.dot(s.q - t[0]);
+    if (sp * sq <= 0 && sp != sq) {
+        const btVector3 x = s.p + (s.q - s.p) * (sp / (sp - sq));
+        if (ClosestOnTriangle(x, t).distance2(x) <= SIMD_EPSILON) return false;
+    }
+    btScalar best = SIMD_INFINITY;
+    auto consider = [&](const btVector3& a, const btVector3& b) {
+        if (const btScalar d = a.distance2(b); d < best) {
+            best = d;
+            onSegment = a;
+            onTriangle = b;
+        }
+    };
+    consider(s.p, ClosestOnTriangle(s.p, t));
+    consider(s.q, ClosestOnTriangle(s.q, t));
+    for (int i = 0; i < 3; ++i) {
+        btVector3 a, b;
+        ClosestBetweenSegments(s, {t[i], t[(i + 1) % 3]}, a, b);
+        consider(a, b);
+    }
+    return best > SIMD_EPSILON;
 }
 
 class CapsuleAlgorithm : public btActivatingCollisionAlgorithm {
@@ -98,17 +180,84 @@ public:
     };
 };
 
+// A capsule against one triangle of a mesh. A mesh cell's triangles share their bounds, so the tree hands
+// over triangles the capsule is nowhere near: those are skipped by the exact distance of the capsule's
+// segment. The rest go to Bullet's general algorithm, so the contacts stay Bullet's own. (GJK's distance
+// never comes out below the exact one, so a skipped triangle would have given no contact.)
+class CapsuleTriangleAlgorithm : public CapsuleAlgorithm {
+public:
+    CapsuleTriangleAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
+                             const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                             bool swapped, btCollisionAlgorithmCreateFunc* general)
+        : CapsuleAlgorithm(manifold, ci, w0, w1, swapped), _general(general) {}
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo& info, btManifoldResult* out) override {
+        if (!_manifold) return;
+        const btCollisionObjectWrapper* capsuleWrap = _swapped ? w1 : w0;
+        const btCollisionObjectWrapper* triangleWrap = _swapped ? w0 : w1;
+        const auto* capsule = static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
+        const auto* triangle = static_cast<const btTriangleShape*>(triangleWrap->getCollisionShape());
+        const btTransform& pose = triangleWrap->getWorldTransform();
+        const btVector3 corners[3] = {pose * triangle->m_vertices1[0], pose * triangle->m_vertices1[1],
+                                      pose * triangle->m_vertices1[2]};
+        btVector3 onSegment(0, 0, 0), onTriangle(0, 0, 0);
+        if (ClosestSegmentTriangle(CapsuleSegment(*capsule, capsuleWrap->getWorldTransform()), corners,
+                                   onSegment, onTriangle)) {
+            const btScalar reach = capsule->getRadius() + triangle->getMargin() +
+                                   _manifold->getContactBreakingThreshold() +
+                                   out->m_closestPointDistanceThreshold + Slack;
+            if (onSegment.distance2(onTriangle) > reach * reach) {
+                if (_own) out->refreshContactPoints();
+                return;
+            }
+        }
+        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
+        ci.m_manifold = _manifold;
+        btCollisionAlgorithm* algorithm = _general->CreateCollisionAlgorithm(ci, w0, w1);
+        algorithm->processCollision(w0, w1, info, out);
+        algorithm->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(algorithm);
+        if (_own) out->refreshContactPoints();
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithmCreateFunc* general = nullptr;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* w0,
+                                                       const btCollisionObjectWrapper* w1) override {
+            void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CapsuleTriangleAlgorithm));
+            return new (memory) CapsuleTriangleAlgorithm(ci.m_manifold, ci, w0, w1, m_swapped, general);
+        }
+    };
+
+private:
+    static constexpr btScalar Slack = btScalar(1e-3); // room for rounding in both distances
+    btCollisionAlgorithmCreateFunc* _general;
+};
+
 } // namespace
 
 CapsuleAlgorithms::CapsuleAlgorithms()
     : _sphere(std::make_unique<SphereCapsuleAlgorithm::CreateFunc>()),
-      _sphereSwapped(std::make_unique<SphereCapsuleAlgorithm::CreateFunc>()) {
+      _sphereSwapped(std::make_unique<SphereCapsuleAlgorithm::CreateFunc>()),
+      _triangle(std::make_unique<CapsuleTriangleAlgorithm::CreateFunc>()),
+      _triangleSwapped(std::make_unique<CapsuleTriangleAlgorithm::CreateFunc>()) {
     _sphereSwapped->m_swapped = true;
+    _triangleSwapped->m_swapped = true;
 }
 
 CapsuleAlgorithms::~CapsuleAlgorithms() = default;
 
-void CapsuleAlgorithms::Register(btCollisionDispatcher& dispatcher) {
+void CapsuleAlgorithms::Register(btCollisionDispatcher& dispatcher, btCollisionConfiguration& configuration) {
+    static_cast<CapsuleTriangleAlgorithm::CreateFunc&>(*_triangle).general =
+        configuration.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE);
+    static_cast<CapsuleTriangleAlgorithm::CreateFunc&>(*_triangleSwapped).general =
+        configuration.getCollisionAlgorithmCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
+                                           _triangle.get());
+    dispatcher.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                                           _triangleSwapped.get());
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, _sphere.get());
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
                                            _sphereSwapped.get());

@@ -3,6 +3,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/ShapeOverlap.h"
 
 namespace {
 enum ReportKind { Entered, Staying, Left, Collided };
@@ -38,10 +39,102 @@ Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* o, int childInd
     return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
-// Touching pairs come from the dispatcher's manifolds (a point with negative distance), sorted by their
-// serials and compared with the last step's: new pairs enter, kept trigger pairs stay, gone ones leave.
+namespace {
+// Calls f(collider, shape, world pose) for a collider's own object or for each child of a body's compound.
+template <class F> void ForEachPart(const btCollisionObject* o, F&& f) {
+    if (o->getUserIndex() == ColliderObject) {
+        f(static_cast<Collider*>(o->getUserPointer()), *o->getCollisionShape(), o->getWorldTransform());
+        return;
+    }
+    if (o->getUserIndex() != BodyObject) return;
+    const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (auto* c = static_cast<Collider*>(child->getUserPointer()))
+            f(c, *child, o->getWorldTransform() * compound->getChildTransform(i));
+    }
+}
+
+bool IsTriggerObject(const btCollisionObject* o) {
+    return o->getUserIndex() == ColliderObject &&
+           (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+bool EveryPartHasOverlapTest(const btCollisionObject* o0, const btCollisionObject* o1) {
+    bool all = true;
+    ForEachPart(o0, [&](Collider*, const btCollisionShape& s0, const btTransform&) {
+        ForEachPart(o1, [&](Collider*, const btCollisionShape& s1, const btTransform&) {
+            all = all && HasOverlapTest(s0, s1);
+        });
+    });
+    return all;
+}
+} // namespace
+
+// Triggers need to know only whether they overlap, never contact points or a solver response. Where
+// our closed-form tests give Bullet's answer, a trigger pair gets this algorithm in place of Bullet's:
+// no manifold, only an entry in the world's overlap list. The rest (the GJK-based pairs) keep Bullet's
+// narrowphase.
+class PhysicsWorld::TriggerAlgorithm : public btCollisionAlgorithm {
+public:
+    TriggerAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, PhysicsWorld& world)
+        : btCollisionAlgorithm(ci), _world(world) {}
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo&, btManifoldResult*) override {
+        _world.FindTriggerOverlaps(w0->getCollisionObject(), w1->getCollisionObject());
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray&) override {}
+
+private:
+    PhysicsWorld& _world;
+};
+
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+    if (!pair.m_algorithm) {
+        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const btCollisionObject* trigger = IsTriggerObject(o0) ? o0 : IsTriggerObject(o1) ? o1 : nullptr;
+        PhysicsWorld* world =
+            trigger ? static_cast<const Collider*>(trigger->getUserPointer())->_world : nullptr;
+        if (world && EveryPartHasOverlapTest(o0, o1)) {
+            const btCollisionAlgorithmConstructionInfo ci(&dispatcher, 0);
+            void* memory = dispatcher.allocateCollisionAlgorithm(sizeof(TriggerAlgorithm));
+            pair.m_algorithm = new (memory) TriggerAlgorithm(ci, *world);
+        }
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+void PhysicsWorld::FindTriggerOverlaps(const btCollisionObject* o0, const btCollisionObject* o1) {
+    ForEachPart(o0, [&](Collider* c0, const btCollisionShape& s0, const btTransform& pose0) {
+        ForEachPart(o1, [&](Collider* c1, const btCollisionShape& s1, const btTransform& pose1) {
+            // Layer and serial ride on the shapes, so the colliders themselves stay untouched here.
+            if (c0 == c1 || !LayersCollide(s0.getUserIndex(), s1.getUserIndex())) return;
+            if (!ShapesOverlap(s0, pose0, s1, pose1)) return;
+            const auto serial0 = static_cast<uint32_t>(s0.getUserIndex2());
+            const auto serial1 = static_cast<uint32_t>(s1.getUserIndex2());
+            Contact& e = _triggerOverlaps.emplace_back();
+            const bool inOrder = serial0 < serial1;
+            e.a = inOrder ? c0 : c1;
+            e.b = inOrder ? c1 : c0;
+            e.key = inOrder ? (static_cast<uint64_t>(serial0) << 32) | serial1
+                            : (static_cast<uint64_t>(serial1) << 32) | serial0;
+            e.trigger = e.touching = true;
+        });
+    });
+}
+
+// Touching pairs come from our trigger overlaps and the dispatcher's manifolds (a point with negative
+// distance), sorted by their serials and compared with the last step's: new pairs enter, kept trigger
+// pairs stay, gone ones leave.
 void PhysicsWorld::ReportContacts() {
-    _found.clear();
+    _found.swap(_triggerOverlaps);
+    _triggerOverlaps.clear();
     btCollisionDispatcher& dispatcher = *_bt->dispatcher;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {

@@ -13,7 +13,8 @@ struct PhysicsWorld::Bullet {
     CapsuleAlgorithms capsuleAlgorithms; // first in, last out: the dispatcher points at it
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<bt32BitAxisSweep3> broadphase;
+    unsigned broadphaseCapacity = 0; // collision objects the sweep has handles for
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     std::unique_ptr<btOverlapFilterCallback> filter;

@@ -17,6 +17,15 @@ uint32_t LayerBits(const btCollisionObject* o) {
     return static_cast<uint32_t>(o->getUserIndex2());
 }
 
+// Sweep and prune: bodies that move together, as a crowd does, change no pairs and cost no tree
+// updates. Its quantized axes span this cube; farther objects still collide, only less cheaply.
+constexpr float SweepExtent = 1e4f;
+
+std::unique_ptr<bt32BitAxisSweep3> MakeBroadphase(unsigned capacity) {
+    const btVector3 extent(SweepExtent, SweepExtent, SweepExtent);
+    return std::make_unique<bt32BitAxisSweep3>(-extent, extent, capacity);
+}
+
 RigidBody* OwnerBody(const btCollisionObject* o) {
     if (o->getUserIndex() == BodyObject) return static_cast<RigidBody*>(o->getUserPointer());
     if (o->getUserIndex() == ColliderObject)
@@ -57,8 +66,9 @@ bool PhysicsWorld::ChildPairCollides(const btCollisionShape* a, const btCollisio
 PhysicsWorld::PhysicsWorld(Scene& scene) : SceneService(scene), _bt(std::make_unique<Bullet>()) {
     _bt->configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _bt->dispatcher = std::make_unique<btCollisionDispatcher>(_bt->configuration.get());
-    _bt->capsuleAlgorithms.Register(*_bt->dispatcher);
-    _bt->broadphase = std::make_unique<btDbvtBroadphase>();
+    _bt->capsuleAlgorithms.Register(*_bt->dispatcher, *_bt->configuration);
+    _bt->dispatcher->setNearCallback(&NearCallback);
+    _bt->broadphase = MakeBroadphase(_bt->broadphaseCapacity = 1024);
     _bt->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _bt->world = std::make_unique<btDiscreteDynamicsWorld>(_bt->dispatcher.get(), _bt->broadphase.get(),
                                                            _bt->solver.get(), _bt->configuration.get());
@@ -77,6 +87,34 @@ PhysicsWorld::~PhysicsWorld() {
         RemoveCollider(*c, true);
     for (RigidBody* b : std::vector<RigidBody*>(_bodies))
         RemoveBody(*b);
+}
+
+// The sweep has a fixed number of handles: before it runs out, every object moves into one twice as large
+// (their pairs, and so their manifolds, start afresh).
+void PhysicsWorld::ReserveBroadphase() {
+    btDiscreteDynamicsWorld& world = *_bt->world;
+    if (static_cast<unsigned>(world.getNumCollisionObjects()) < _bt->broadphaseCapacity) return;
+    struct Entry {
+        btCollisionObject* object;
+        int group, mask;
+    };
+    std::vector<Entry> entries;
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+        btCollisionObject* o = world.getCollisionObjectArray()[i];
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        entries.push_back({o, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask});
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        world.removeCollisionObject(it->object);
+    auto grown = MakeBroadphase(_bt->broadphaseCapacity *= 2);
+    grown->getOverlappingPairCache()->setOverlapFilterCallback(_bt->filter.get());
+    world.setBroadphase(grown.get());
+    _bt->broadphase = std::move(grown);
+    for (const Entry& e : entries)
+        if (btRigidBody* body = btRigidBody::upcast(e.object))
+            world.addRigidBody(body, e.group, e.mask);
+        else
+            world.addCollisionObject(e.object, e.group, e.mask);
 }
 
 void PhysicsWorld::RefreshSettings() {
@@ -214,6 +252,8 @@ void PhysicsWorld::Build(Collider& c) {
     c._shape = c.CreateShape(glm::abs(ct.LossyScale()));
     if (!c._shape) return;
     c._shape->setUserPointer(&c);
+    c._shape->setUserIndex(c._layer);
+    c._shape->setUserIndex2(static_cast<int>(c._serial));
     const glm::vec3 position = ct.TransformPoint(c.LocalCenter());
     const glm::quat rotation = ct.Rotation();
     auto makeObject = [&](bool isStatic) {
@@ -241,12 +281,14 @@ void PhysicsWorld::Build(Collider& c) {
             makeObject(false);
             c._object->setWorldTransform(body->_body->getWorldTransform() *
                                          ToBt(c._offsetRotation, c._offsetPosition - body->_centerOfMass));
+            ReserveBroadphase();
             _bt->world->addCollisionObject(c._object.get());
         }
     } else {
         makeObject(true);
         c._object->setWorldTransform(ToBt(rotation, position));
         c._syncedVersion = ct.Version();
+        ReserveBroadphase();
         _bt->world->addCollisionObject(c._object.get());
         _statics.push_back(&c);
     }
@@ -318,6 +360,7 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
     b._syncedVersion = t.Version();
+    ReserveBroadphase();
     _bt->world->addRigidBody(&rb);
     rb.setGravity(btVector3(0, 0, 0));
     for (Collider* c : b._colliders)
@@ -355,6 +398,7 @@ void PhysicsWorld::OnPhysicsAdvance(float dt) {
     RefreshSettings();
     Prepare();
     SyncBeforeStep(dt);
+    _triggerOverlaps.clear();
     // One step of exactly dt: no substeps and no interpolation, so runs repeat bit for bit.
     _bt->world->stepSimulation(dt, 0, dt);
     ++_stepCount;

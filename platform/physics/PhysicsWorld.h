@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/Collision.h"
@@ -13,8 +14,11 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btCollisionDispatcher;
 class btManifoldPoint;
+struct btBroadphasePair;
 struct btCollisionObjectWrapper;
+struct btDispatcherInfo;
 class Collider;
 class RigidBody;
 class Scene;
@@ -48,6 +52,7 @@ private:
     struct Contact;
     class RayCallback;
     class PairFilter;
+    class TriggerAlgorithm;
 
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c, bool destroyed);
@@ -56,6 +61,7 @@ private:
     void RemoveBody(RigidBody& b);
     void MarkDirty(RigidBody& b);
 
+    void ReserveBroadphase();
     void RefreshSettings();
     void Prepare();
     void Detach(Collider& c);
@@ -66,6 +72,11 @@ private:
     void ReportContacts();
     void Deliver(Collider& self, Collider& other, int kind, const Collision* collision);
 
+    // Pairs with a trigger get an overlap test of their own instead of contact points; other pairs
+    // go through Bullet's narrowphase.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+    void FindTriggerOverlaps(const btCollisionObject* o0, const btCollisionObject* o1);
     static Collider* ResolveCollider(const btCollisionObject* object, int childIndex);
     static bool ChildPairCollides(const btCollisionShape* a, const btCollisionShape* b);
     static bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int,
@@ -83,6 +94,7 @@ private:
     std::vector<Contact> _contacts; // touching pairs after the last step, sorted by key
     std::vector<Contact> _found;
     std::vector<Contact> _next;
+    std::vector<Contact> _triggerOverlaps; // found during the last dispatch
     std::vector<std::pair<uint32_t, Collider*>>
         _retired; // serials of colliders disabled since the last report
     std::unordered_set<uint32_t> _destroyedSerials;
