@@ -290,6 +290,7 @@ void PhysicsWorld::Build(Collider& c) {
         c._syncedVersion = ct.Version();
         ReserveBroadphase();
         _bt->world->addCollisionObject(c._object.get());
+        _bt->world->updateSingleAabb(c._object.get()); // the sweep keeps the box only from its first move
         _statics.push_back(&c);
     }
 }
@@ -388,6 +389,16 @@ void PhysicsWorld::Prepare() {
         for (RigidBody* b : bodies) {
             b->_dirty = false;
             if (b->_registered) Rebuild(*b);
+        }
+        _movingLayersStale = true;
+    }
+    if (_movingLayersStale) {
+        _movingLayersStale = false;
+        _movingLayers = 0;
+        for (const RigidBody* b : _bodies) {
+            _movingLayers |= static_cast<uint32_t>(b->_body->getUserIndex2());
+            for (const Collider* c : b->_colliders)
+                _movingLayers |= LayerBit(c->_layer);
         }
     }
 }
@@ -513,14 +524,36 @@ bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, 
     if (!(length > 1e-6f) || !(maxDistance > 0.0f) || layerMask == 0) return false;
     maxDistance = std::min(maxDistance, 1e6f);
     Prepare();
-    if (_aabbsStale) {
-        _bt->world->updateAabbs();
-        _aabbsStale = false;
-    }
     const glm::vec3 dir = direction / length;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayCallback callback(layerMask, hitTriggers);
-    _bt->world->rayTest(from, to, callback);
+    if ((layerMask & _movingLayers) == 0) {
+        // Only static colliders lie on these layers (the road check's case): test those whose box the
+        // ray crosses, without walking the tree of every moving body or refreshing their boxes.
+        const btTransform fromPose(btQuaternion::getIdentity(), from),
+            toPose(btQuaternion::getIdentity(), to);
+        const btVector3 delta = to - from;
+        const btVector3 inverse(delta.x() != 0 ? 1 / delta.x() : BT_LARGE_FLOAT,
+                                delta.y() != 0 ? 1 / delta.y() : BT_LARGE_FLOAT,
+                                delta.z() != 0 ? 1 / delta.z() : BT_LARGE_FLOAT);
+        const unsigned int signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
+        for (Collider* c : _statics) {
+            btCollisionObject* o = c->_object.get();
+            if (!o || !(layerMask & LayerBit(c->_layer)) || (c->_isTrigger && !hitTriggers)) continue;
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            btScalar enter = 0;
+            if (!btRayAabb2(from, inverse, signs, bounds, enter, 0, callback.m_closestHitFraction)) continue;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), callback);
+        }
+    } else {
+        if (_aabbsStale) {
+            _bt->world->updateAabbs();
+            _aabbsStale = false;
+        }
+        _bt->world->rayTest(from, to, callback);
+    }
     if (!callback.hit) return false;
     hit.collider = callback.hit;
     hit.distance = callback.m_closestHitFraction * maxDistance;

@@ -102,4 +102,8 @@ private:
     uint64_t _stepCount = 0;
     uint64_t _seenLayerChanges = 0;
     bool _aabbsStale = false;
+    // Layers some collider of a rigid body lies on; a ray cast on none of them tests only the static
+    // colliders.
+    uint32_t _movingLayers = 0;
+    bool _movingLayersStale = true;
 };
