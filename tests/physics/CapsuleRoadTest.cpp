@@ -138,3 +138,20 @@ TEST_F(CapsuleRoadTest, CapsuleSunkIntoTheRoadComesBackOut) {
     EXPECT_NEAR(upright.GetTransform().Position().y, 0.6f, 0.02f);
     EXPECT_NEAR(lying.GetTransform().Position().y, 0.3f, 0.02f);
 }
+
+// Where the mesh bends, its shared edges stay edges: a capsule lying along the ridge of a roof rests on the
+// ridge line, held only by edge contacts from both slopes.
+TEST_F(CapsuleRoadTest, CapsuleRestsOnARidge) {
+    const float slope = std::tan(glm::radians(20.0f));
+    // The ridge runs along x at y = 1, z = 0; the slopes fall towards both z sides.
+    const glm::vec3 r0(-4, 1, 0), r1(4, 1, 0);
+    const glm::vec3 s0(-4, 1 - 4 * slope, -4), s1(4, 1 - 4 * slope, -4);
+    const glm::vec3 n0(-4, 1 - 4 * slope, 4), n1(4, 1 - 4 * slope, 4);
+    Object("Roof", {0, 0, 0})
+        .AddComponent<MeshCollider>()
+        .SetTriangles({r0, r1, s1, r0, s1, s0, r0, n0, n1, r0, n1, r1});
+    RigidBody& body = Capsule({0, 1.5f, 0}, true);
+    Run(120);
+    EXPECT_NEAR(body.GetTransform().Position().y, 1.3f, 0.02f);
+    EXPECT_NEAR(body.GetTransform().Position().z, 0.0f, 0.01f);
+}
