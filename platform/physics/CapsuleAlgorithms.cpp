@@ -1,5 +1,10 @@
 #include "platform/physics/CapsuleAlgorithms.h"
 
+#include "platform/physics/MeshShape.h"
+
+#include <algorithm>
+#include <cmath>
+
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -180,10 +185,35 @@ public:
     };
 };
 
-// A capsule against one triangle of a mesh. A mesh cell's triangles share their bounds, so the tree hands
-// over triangles the capsule is nowhere near: those are skipped by the exact distance of the capsule's
-// segment. The rest go to Bullet's general algorithm, so the contacts stay Bullet's own. (GJK's distance
-// never comes out below the exact one, so a skipped triangle would have given no contact.)
+constexpr btScalar EdgeSlack = btScalar(1e-5);
+
+// Where a segment lies over a triangle: the part of it inside the prism the triangle's edges raise along
+// its normal, as parameters [t0, t1] of the segment. False if no part is.
+bool ClipToPrism(const Segment& s, const btVector3* t, const btVector3& normal, btScalar& t0, btScalar& t1) {
+    t0 = 0;
+    t1 = 1;
+    const btVector3 d = s.q - s.p;
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 inward = normal.cross(t[(i + 1) % 3] - t[i]);
+        // A point on the edge itself counts as over the face, whichever neighbour computes it.
+        const btScalar at = inward.dot(s.p - t[i]) + EdgeSlack * inward.length(), slope = inward.dot(d);
+        if (std::abs(slope) <= SIMD_EPSILON * inward.length()) {
+            if (at < 0) return false;
+        } else if (slope > 0) {
+            t0 = std::max(t0, -at / slope);
+        } else {
+            t1 = std::min(t1, -at / slope);
+        }
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// A capsule against one triangle of a mesh, in closed form: the closest points of the capsule's segment and
+// the triangle give the contact. Where the segment lies over the triangle's face and comes closest there,
+// each end of the part above the face is a contact with the face normal, so a capsule lying flat rests on
+// two points, one per cap, and one sliding over a seam sees the same flat face on either side. A segment
+// that passes through the triangle goes to Bullet's general algorithm.
 class CapsuleTriangleAlgorithm : public CapsuleAlgorithm {
 public:
     CapsuleTriangleAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
@@ -194,6 +224,7 @@ public:
     void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                           const btDispatcherInfo& info, btManifoldResult* out) override {
         if (!_manifold) return;
+        out->setPersistentManifold(_manifold);
         const btCollisionObjectWrapper* capsuleWrap = _swapped ? w1 : w0;
         const btCollisionObjectWrapper* triangleWrap = _swapped ? w0 : w1;
         const auto* capsule = static_cast<const btCapsuleShape*>(capsuleWrap->getCollisionShape());
@@ -201,23 +232,38 @@ public:
         const btTransform& pose = triangleWrap->getWorldTransform();
         const btVector3 corners[3] = {pose * triangle->m_vertices1[0], pose * triangle->m_vertices1[1],
                                       pose * triangle->m_vertices1[2]};
+        const Segment segment = CapsuleSegment(*capsule, capsuleWrap->getWorldTransform());
         btVector3 onSegment(0, 0, 0), onTriangle(0, 0, 0);
-        if (ClosestSegmentTriangle(CapsuleSegment(*capsule, capsuleWrap->getWorldTransform()), corners,
-                                   onSegment, onTriangle)) {
-            const btScalar reach = capsule->getRadius() + triangle->getMargin() +
-                                   _manifold->getContactBreakingThreshold() +
-                                   out->m_closestPointDistanceThreshold + Slack;
-            if (onSegment.distance2(onTriangle) > reach * reach) {
-                if (_own) out->refreshContactPoints();
-                return;
+        if (!ClosestSegmentTriangle(segment, corners, onSegment, onTriangle)) {
+            General(w0, w1, info, out);
+            return;
+        }
+        // The triangle's margin rounds it like the capsule's radius rounds the segment.
+        const btScalar margin = triangle->getMargin(), radius = capsule->getRadius() + margin;
+        const btScalar threshold =
+            _manifold->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
+        const btScalar distance = onSegment.distance(onTriangle);
+        if (distance - radius < threshold) {
+            btVector3 normal = (corners[1] - corners[0]).cross(corners[2] - corners[0]).normalized();
+            btScalar t0 = 0, t1 = 0;
+            const bool overFace = ClipToPrism(segment, corners, normal, t0, t1);
+            const btVector3 a = segment.p + (segment.q - segment.p) * t0;
+            const btVector3 b = segment.p + (segment.q - segment.p) * t1;
+            btScalar ha = normal.dot(a - corners[0]), hb = normal.dot(b - corners[0]);
+            if (ha + hb < 0) {
+                normal = -normal;
+                ha = -ha;
+                hb = -hb;
+            }
+            if (overFace && std::min(ha, hb) <= distance + FaceTolerance) {
+                Add(out, normal, a - normal * (ha - margin), ha - radius, threshold);
+                if (t1 - t0 > SIMD_EPSILON)
+                    Add(out, normal, b - normal * (hb - margin), hb - radius, threshold);
+            } else if (!OnFlatEdge(triangleWrap, corners, onTriangle)) {
+                normal = (onSegment - onTriangle) / distance;
+                Add(out, normal, onTriangle + normal * margin, distance - radius, threshold);
             }
         }
-        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
-        ci.m_manifold = _manifold;
-        btCollisionAlgorithm* algorithm = _general->CreateCollisionAlgorithm(ci, w0, w1);
-        algorithm->processCollision(w0, w1, info, out);
-        algorithm->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(algorithm);
         if (_own) out->refreshContactPoints();
     }
 
@@ -232,7 +278,53 @@ public:
     };
 
 private:
-    static constexpr btScalar Slack = btScalar(1e-3); // room for rounding in both distances
+    // How much further the face may be than the closest point and still count as where the segment is
+    // closest.
+    static constexpr btScalar FaceTolerance = btScalar(1e-4);
+    static constexpr btScalar EdgeTolerance = btScalar(1e-4);
+
+    // One contact, normal from the triangle towards the capsule and the point on the triangle's surface, as
+    // the manifold expects them for the pair's order.
+    void Add(btManifoldResult* out, const btVector3& normal, const btVector3& onTriangle, btScalar depth,
+             btScalar threshold) const {
+        if (depth >= threshold) return;
+        if (_swapped)
+            out->addContactPoint(-normal, onTriangle + normal * depth, depth);
+        else
+            out->addContactPoint(normal, onTriangle, depth);
+    }
+
+    // Whether a point of the triangle lies only on edges inside a flat stretch of its mesh. The neighbour
+    // across such an edge is at least as close, so it gives the contact, with its face normal.
+    static bool OnFlatEdge(const btCollisionObjectWrapper* triangleWrap, const btVector3* corners,
+                           const btVector3& point) {
+        const btCollisionObjectWrapper* meshWrap = triangleWrap->m_parent;
+        if (!meshWrap || meshWrap->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE)
+            return false;
+        const uint8_t flat =
+            static_cast<const MeshShape*>(meshWrap->getCollisionShape())->FlatEdges(triangleWrap->m_index);
+        if (!flat) return false;
+        bool onAny = false;
+        for (int k = 0; k < 3; ++k) {
+            const Segment edge{corners[k], corners[(k + 1) % 3]};
+            if (ClosestOnSegment(edge, point).distance2(point) > EdgeTolerance * EdgeTolerance) continue;
+            if (!(flat & (1 << k))) return false;
+            onAny = true;
+        }
+        return onAny;
+    }
+
+    void General(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                 const btDispatcherInfo& info, btManifoldResult* out) {
+        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 0);
+        ci.m_manifold = _manifold;
+        btCollisionAlgorithm* algorithm = _general->CreateCollisionAlgorithm(ci, w0, w1);
+        algorithm->processCollision(w0, w1, info, out);
+        algorithm->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(algorithm);
+        if (_own) out->refreshContactPoints();
+    }
+
     btCollisionAlgorithmCreateFunc* _general;
 };
 

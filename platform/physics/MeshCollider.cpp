@@ -1,6 +1,7 @@
 #include "platform/physics/MeshCollider.h"
 
 #include "platform/physics/BulletConvert.h"
+#include "platform/physics/MeshShape.h"
 #include "platform/render/Mesh.h"
 
 WR_REGISTER_COMPONENT(MeshCollider) {
@@ -41,7 +42,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const glm::vec3& sca
         _triangleMesh.reset();
         return nullptr;
     }
-    auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
+    auto shape = std::make_unique<MeshShape>(mesh.get());
     _triangleMesh = std::move(mesh);
     return shape;
 }
