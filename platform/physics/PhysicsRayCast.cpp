@@ -1,13 +1,26 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternal.h"
 
-// The nearest hit on the mask's layers; triggers only when asked for.
+// The nearest hit on the mask's layers; triggers only when asked for. Objects are tested only where
+// the ray crosses their box before the nearest hit so far (the sweep keeps no ray tree).
 class PhysicsWorld::RayCallback : public btCollisionWorld::RayResultCallback {
 public:
-    RayCallback(uint32_t mask, bool triggers) : _mask(mask), _triggers(triggers) {}
+    RayCallback(uint32_t mask, bool triggers, const btVector3& from, const btVector3& to)
+        : _mask(mask), _triggers(triggers), _from(from) {
+        const btVector3 d = to - from;
+        for (int i = 0; i < 3; ++i) {
+            _inverse[i] = d[i] != 0 ? 1 / d[i] : BT_LARGE_FLOAT;
+            _signs[i] = _inverse[i] < 0;
+        }
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return (static_cast<uint32_t>(o->getUserIndex2()) & _mask) != 0; // the object's layer bits
+        return (static_cast<uint32_t>(o->getUserIndex2()) & _mask) != 0 && Crosses(*proxy);
+    }
+    bool Crosses(const btBroadphaseProxy& proxy) const {
+        const btVector3 bounds[2] = {proxy.m_aabbMin, proxy.m_aabbMax};
+        btScalar enter = 0;
+        return btRayAabb2(_from, _inverse, _signs, bounds, enter, 0, m_closestHitFraction);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -29,6 +42,8 @@ public:
 private:
     uint32_t _mask;
     bool _triggers;
+    btVector3 _from, _inverse;
+    unsigned int _signs[3];
 };
 
 bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -39,24 +54,16 @@ bool PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, 
     Prepare();
     const glm::vec3 dir = direction / length;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCallback callback(layerMask, hitTriggers);
+    RayCallback callback(layerMask, hitTriggers, from, to);
     if ((layerMask & _movingLayers) == 0) {
         // Only static colliders lie on these layers (the road check's case): test those whose box the
-        // ray crosses, without walking the tree of every moving body or refreshing their boxes.
+        // ray crosses, without visiting every moving body or refreshing their boxes.
         const btTransform fromPose(btQuaternion::getIdentity(), from),
             toPose(btQuaternion::getIdentity(), to);
-        const btVector3 delta = to - from;
-        const btVector3 inverse(delta.x() != 0 ? 1 / delta.x() : BT_LARGE_FLOAT,
-                                delta.y() != 0 ? 1 / delta.y() : BT_LARGE_FLOAT,
-                                delta.z() != 0 ? 1 / delta.z() : BT_LARGE_FLOAT);
-        const unsigned int signs[3] = {inverse.x() < 0, inverse.y() < 0, inverse.z() < 0};
         for (Collider* c : _statics) {
             btCollisionObject* o = c->_object.get();
             if (!o || !(layerMask & LayerBit(c->_layer)) || (c->_isTrigger && !hitTriggers)) continue;
-            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-            const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-            btScalar enter = 0;
-            if (!btRayAabb2(from, inverse, signs, bounds, enter, 0, callback.m_closestHitFraction)) continue;
+            if (!callback.Crosses(*o->getBroadphaseHandle())) continue;
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(),
                                             o->getWorldTransform(), callback);
         }

@@ -23,7 +23,8 @@ constexpr float SweepExtent = 1e4f;
 
 std::unique_ptr<bt32BitAxisSweep3> MakeBroadphase(unsigned capacity) {
     const btVector3 extent(SweepExtent, SweepExtent, SweepExtent);
-    return std::make_unique<bt32BitAxisSweep3>(-extent, extent, capacity);
+    // No ray tree: it would follow every moving box each step for rays that rarely need it.
+    return std::make_unique<bt32BitAxisSweep3>(-extent, extent, capacity, nullptr, true);
 }
 
 RigidBody* OwnerBody(const btCollisionObject* o) {
