@@ -1,5 +1,6 @@
 #include "platform/physics/CapsuleAlgorithms.h"
 
+#include "platform/physics/ClosestPoints.h"
 #include "platform/physics/MeshShape.h"
 
 #include <algorithm>
@@ -17,76 +18,6 @@
 
 namespace {
 
-struct Segment {
-    btVector3 p, q;
-};
-
-Segment CapsuleSegment(const btCapsuleShape& capsule, const btTransform& pose) {
-    btVector3 axis(0, 0, 0);
-    axis[capsule.getUpAxis()] = capsule.getHalfHeight();
-    return {pose * -axis, pose * axis};
-}
-
-btVector3 ClosestOnSegment(const Segment& s, const btVector3& point) {
-    const btVector3 d = s.q - s.p;
-    const btScalar len2 = d.length2();
-    if (len2 <= SIMD_EPSILON) return s.p;
-    const btScalar t = btClamped((point - s.p).dot(d) / len2, btScalar(0), btScalar(1));
-    return s.p + d * t;
-}
-
-btVector3 ClosestOnTriangle(const btVector3& p, const btVector3* t) {
-    const btVector3 ab = t[1] - t[0], ac = t[2] - t[0], ap = p - t[0];
-    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0) return t[0];
-    const btVector3 bp = p - t[1];
-    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3) return t[1];
-    const btScalar vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return t[0] + ab * (d1 / (d1 - d3));
-    const btVector3 cp = p - t[2];
-    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6) return t[2];
-    const btScalar vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return t[0] + ac * (d2 / (d2 - d6));
-    const btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
-        return t[1] + (t[2] - t[1]) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const btScalar denom = 1 / (va + vb + vc);
-    return t[0] + ab * (vb * denom) + ac * (vc * denom);
-}
-
-// Closest points of two segments (s on the first, t on the second).
-void ClosestBetweenSegments(const Segment& a, const Segment& b, btVector3& onA, btVector3& onB) {
-    const btVector3 d1 = a.q - a.p, d2 = b.q - b.p, r = a.p - b.p;
-    const btScalar e1 = d1.length2(), e2 = d2.length2(), f = d2.dot(r);
-    btScalar s = 0, t = 0;
-    if (e1 <= SIMD_EPSILON && e2 <= SIMD_EPSILON) {
-    } else if (e1 <= SIMD_EPSILON) {
-        t = btClamped(f / e2, btScalar(0), btScalar(1));
-    } else {
-        const btScalar c = d1.dot(r);
-        if (e2 <= SIMD_EPSILON) {
-            s = btClamped(-c / e1, btScalar(0), btScalar(1));
-        } else {
-            const btScalar bb = d1.dot(d2), denom = e1 * e2 - bb * bb;
-            s = denom > SIMD_EPSILON * e1 * e2
-                    ? btClamped((bb * f - c * e2) / denom, btScalar(0), btScalar(1))
-                    : 0;
-            t = (bb * s + f) / e2;
-            if (t < 0) {
-                t = 0;
-                s = btClamped(-c / e1, btScalar(0), btScalar(1));
-            } else if (t > 1) {
-                t = 1;
-                s = btClamped((bb - c) / e1, btScalar(0), btScalar(1));
-            }
-        }
-    }
-    onA = a.p + d1 * s;
-    onB = b.p + d2 * t;
-}
-
 // The closest points of a segment and a triangle, unless the segment passes through the triangle.
 bool ClosestSegmentTriangle(const Segment& s, const btVector3* t, btVector3& onSegment,
                             btVector3& onTriangle) {
@@ -95,7 +26,7 @@ bool ClosestSegmentTriangle(const Segment& s, const btVector3* t, btVector3& onS
     const btScalar sp = normal.dot(s.p - t[0]), sq = normal.dot(s.q - t[0]);
     if (sp * sq <= 0 && sp != sq) {
         const btVector3 x = s.p + (s.q - s.p) * (sp / (sp - sq));
-        if (ClosestOnTriangle(x, t).distance2(x) <= SIMD_EPSILON) return false;
+        if (ClosestOnTriangle(x, t[0], t[1], t[2]).distance2(x) <= SIMD_EPSILON) return false;
     }
     btScalar best = SIMD_INFINITY;
     auto consider = [&](const btVector3& a, const btVector3& b) {
@@ -105,8 +36,8 @@ bool ClosestSegmentTriangle(const Segment& s, const btVector3* t, btVector3& onS
             onTriangle = b;
         }
     };
-    consider(s.p, ClosestOnTriangle(s.p, t));
-    consider(s.q, ClosestOnTriangle(s.q, t));
+    consider(s.p, ClosestOnTriangle(s.p, t[0], t[1], t[2]));
+    consider(s.q, ClosestOnTriangle(s.q, t[0], t[1], t[2]));
     for (int i = 0; i < 3; ++i) {
         btVector3 a, b;
         ClosestBetweenSegments(s, {t[i], t[(i + 1) % 3]}, a, b);

@@ -1,5 +1,7 @@
 #include "platform/physics/ShapeOverlap.h"
 
+#include "platform/physics/ClosestPoints.h"
+
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
@@ -9,62 +11,14 @@
 
 namespace {
 
-struct Segment {
-    btVector3 p, q;
-};
-
-Segment CapsuleSegment(const btCapsuleShape& capsule, const btTransform& pose) {
-    btVector3 axis(0, 0, 0);
-    axis[capsule.getUpAxis()] = capsule.getHalfHeight();
-    return {pose * -axis, pose * axis};
-}
-
 btScalar PointSegmentDistance2(const btVector3& point, const Segment& s) {
-    const btVector3 d = s.q - s.p;
-    const btScalar len2 = d.length2();
-    const btScalar t =
-        len2 > SIMD_EPSILON ? btClamped((point - s.p).dot(d) / len2, btScalar(0), btScalar(1)) : 0;
-    return (s.p + d * t - point).length2();
+    return ClosestOnSegment(s, point).distance2(point);
 }
 
-btScalar SegmentSegmentDistance2(const Segment& s1, const Segment& s2) {
-    const btVector3 d1 = s1.q - s1.p, d2 = s2.q - s2.p, r = s1.p - s2.p;
-    const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
-    if (a <= SIMD_EPSILON) return PointSegmentDistance2(s1.p, s2);
-    if (e <= SIMD_EPSILON) return PointSegmentDistance2(s2.p, s1);
-    const btScalar b = d1.dot(d2), c = d1.dot(r);
-    const btScalar denom = a * e - b * b;
-    btScalar s =
-        denom > SIMD_EPSILON * a * e ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
-    btScalar t = (b * s + f) / e;
-    if (t < 0) {
-        t = 0;
-        s = btClamped(-c / a, btScalar(0), btScalar(1));
-    } else if (t > 1) {
-        t = 1;
-        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
-    }
-    return (s1.p + d1 * s - (s2.p + d2 * t)).length2();
-}
-
-btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
-    const btVector3 ab = b - a, ac = c - a, ap = p - a;
-    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    const btVector3 bp = p - b;
-    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    const btScalar vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    const btVector3 cp = p - c;
-    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    const btScalar vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    const btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const btScalar denom = 1 / (va + vb + vc);
-    return a + ab * (vb * denom) + ac * (vc * denom);
+btScalar SegmentSegmentDistance2(const Segment& a, const Segment& b) {
+    btVector3 onA, onB;
+    ClosestBetweenSegments(a, b, onA, onB);
+    return (onA - onB).length2();
 }
 
 // The box rounded by its margin, as Bullet's sphere-box contacts see it.
