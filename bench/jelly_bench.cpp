@@ -34,6 +34,7 @@ void BM_JellyBatchJob(benchmark::State& state) {
     const auto mesh = MeshLibrary::Get().Find("RunnerBody");
     const int32_t v = static_cast<int32_t>(mesh->positions.size()), n = 15;
     std::vector<glm::vec3> rest = mesh->positions;
+    const JellyRestLanes restLanes(rest);
     std::unordered_map<int32_t, Bounds> bounds;
     std::unordered_map<int32_t, glm::mat4> toWorld, toLocal;
     std::array<int32_t, 15> ids{};
@@ -54,6 +55,7 @@ void BM_JellyBatchJob(benchmark::State& state) {
     std::vector<glm::vec3> output(states.size());
     JellyEffectJobFor job;
     job.originalMeshVertices = &rest;
+    job.originalMeshVerticesLanes = &restLanes;
     job.boundsPair = &bounds;
     job.idArray = &ids;
     job.vertexStructArrayLong = &states;

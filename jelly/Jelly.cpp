@@ -43,6 +43,7 @@ void Jelly::SetUp() {
 
     vertexArray = OriginalMesh->positions;
     vertexArrayOrigin = OriginalMesh->positions;
+    _restLanes = JellyRestLanes(vertexArrayOrigin);
     const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
     jv.clear();
     jv.reserve(vertexArrayOrigin.size());
@@ -88,8 +89,9 @@ void Jelly::OnFrame() {
     size_t inOrder = 0;
     while (inOrder < limit && jv[inOrder].ID == static_cast<int32_t>(inOrder))
         ++inOrder;
-    JellyStepBlock(jv.data(), vertexArray.data(), static_cast<int32_t>(inOrder), vertexArrayOrigin.data(),
-                   vertexArrayOrigin.size(), toWorld, toLocal, _rendererBounds, settings);
+    const JellyRest rest{vertexArrayOrigin.data(), vertexArrayOrigin.size(), &_restLanes};
+    JellyStepBlock(jv.data(), vertexArray.data(), static_cast<int32_t>(inOrder), rest, toWorld, toLocal,
+                   _rendererBounds, settings);
     for (size_t k = inOrder; k < jv.size(); ++k) {
         JellyVertex& v = jv[k];
         vertexArray[v.ID] =

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "jelly/JellyRestLanes.h"
 #include "jelly/JellyVertex.h"
 #include "jelly/JellyVertexNative.h"
 #include "jelly/MeshInfo.h"
@@ -60,6 +61,7 @@ private:
     JellyJobManager* LiveManager() const;
 
     Bounds _rendererBounds;
+    JellyRestLanes _restLanes; // vertexArrayOrigin for the vector loop
     MeshInfo _meshInfo;
     Ref<JellyJobManager> _manager;
     int32_t _jellyId = 0;

@@ -25,8 +25,8 @@ void JellyEffectJobFor::Update(int32_t key, const Bounds& bounds) {
     const size_t start = static_cast<size_t>(vertexCount) * static_cast<size_t>(_jellyIndex);
     JellyVertexNative* states = vertexStructArrayLong->data() + start;
     glm::vec3* output = vertexArrayLong->data() + start;
-    JellyStepBlock(states, output, vertexCount, originalMeshVertices->data(), originalMeshVertices->size(),
-                   toWorld, toLocal, bounds, settings);
+    const JellyRest rest{originalMeshVertices->data(), originalMeshVertices->size(), originalMeshVerticesLanes};
+    JellyStepBlock(states, output, vertexCount, rest, toWorld, toLocal, bounds, settings);
 }
 
 void JellyEffectJobFor::Run(int32_t count, int32_t batchSize) const {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "jelly/JellyRestLanes.h"
 #include "jelly/JellySpring.h"
 #include "jelly/JellyVertexNative.h"
 #include "platform/render/Mesh.h"
@@ -17,6 +18,8 @@ struct JellyEffectJobFor {
     static constexpr int MaxJellies = 15;
 
     const std::vector<glm::vec3>* originalMeshVertices = nullptr;
+    // The same rest positions as three float arrays, for the vector loop; optional.
+    const JellyRestLanes* originalMeshVerticesLanes = nullptr;
     const std::unordered_map<int32_t, Bounds>* boundsPair = nullptr;
     const std::array<int32_t, MaxJellies>* idArray = nullptr;
     std::vector<JellyVertexNative>* vertexStructArrayLong = nullptr;

@@ -25,6 +25,7 @@ void JellyJobManager::Initialize() {
     _isInitialized = false;
     if (!_refMesh) return;
     _originalMeshVertices = _refMesh->positions;
+    _originalMeshVerticesLanes = JellyRestLanes(_originalMeshVertices);
     _vertexCount = static_cast<int32_t>(_originalMeshVertices.size());
     _boundsPair.reserve(MaxJellyCount);
     _idToIndexPair.reserve(MaxJellyCount);
@@ -65,6 +66,7 @@ void JellyJobManager::OnFrame() {
         Refresh();
         JellyEffectJobFor job;
         job.originalMeshVertices = &_originalMeshVertices;
+        job.originalMeshVerticesLanes = &_originalMeshVerticesLanes;
         job.boundsPair = &_boundsPair;
         job.idArray = &_idArray;
         job.vertexStructArrayLong = &_vertexStructArrayLong;
@@ -246,6 +248,7 @@ void JellyJobManager::OnDestroyed() {
 
 void JellyJobManager::Release() {
     std::vector<glm::vec3>().swap(_originalMeshVertices);
+    _originalMeshVerticesLanes = {};
     _boundsPair = {};
     _idToIndexPair = {};
     _localToWorldMatrixPair = {};

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "jelly/JellyRestLanes.h"
 #include "jelly/JellySpring.h"
 #include "jelly/MeshInfo.h"
 #include "platform/data/Reflection.h"
@@ -88,6 +89,7 @@ private:
     float damping = 0.75f;
 
     std::vector<glm::vec3> _originalMeshVertices;
+    JellyRestLanes _originalMeshVerticesLanes; // the same positions for the job's vector loop
     std::unordered_map<int32_t, Bounds> _boundsPair;
     std::unordered_map<int32_t, int32_t> _idToIndexPair;
     std::array<int32_t, MaxJellyCount> _idArray{};

@@ -7,14 +7,15 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "jelly/JellyRestLanes.h"
 #include "jelly/JellySpring.h"
 #include "jelly/JellyVertexNative.h"
 
-// The vertex loop of both jelly modes, four records at a time in SSE2 lanes (every x86-64 has it) and
-// eight at a time in AVX lanes where the processor has them. Each lane runs exactly the IEEE operations
-// of JellyStep in the same order, so the bits match the scalar step; the scalar step stays the
-// reference and handles the tail and the zero-mass case. The kernels see the records as ten floats
-// each (ID, Position, velocity, Force; see IsJellyRecord) and pass the ID through as bits.
+// The vertex loop of both jelly modes, eight records at a time in AVX lanes where the processor has
+// them and four at a time in SSE2 lanes (every x86-64 has it) elsewhere. Each lane runs exactly the IEEE
+// operations of JellyStep in the same order, so the bits match the scalar step; the scalar step stays
+// the reference and handles the SSE2 path's tail and the zero-mass case. The kernels see the records as
+// ten floats each (ID, Position, velocity, Force; see IsJellyRecord) and pass the ID through as bits.
 
 namespace jelly_lanes {
 
@@ -127,9 +128,9 @@ struct Group {
 
 // Steps the first multiple of four of `count` records (record k at records + 10 k) in SSE2 lanes and
 // returns how many it stepped. Rest positions are read by the records' IDs.
-inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const glm::vec3* rest,
-                         size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
-                         const Bounds& box, const JellySettings& k) {
+inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
+                         const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
+                         const JellySettings& k) {
     __m128 world[4][3], local[4][3];
     Broadcast(toWorld, world);
     Broadcast(toLocal, local);
@@ -145,7 +146,7 @@ inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         float* rec = records + static_cast<ptrdiff_t>(RecordFloats) * i;
-        const Group g = LoadGroup(rec, rest, restCount);
+        const Group g = LoadGroup(rec, rest.positions, rest.count);
         const Lanes3& r = g.r;
         const __m128 px = g.px, py = g.py, pz = g.pz;
         __m128 vx = g.vx, vy = g.vy, vz = g.vz;
@@ -188,32 +189,27 @@ inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const
 
 } // namespace jelly_lanes
 
-// The same step eight records at a time in AVX lanes, for processors that have them: advances the
-// first multiple of eight of `count` records (record k at records + 10 k) and returns how many it
-// advanced (0 without AVX).
-int32_t JellyStepBlockWide(float* records, glm::vec3* output, int32_t count, const glm::vec3* rest,
-                           size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
-                           const Bounds& box, const JellySettings& k);
+// The same step eight records at a time in AVX lanes, for processors that have them: advances all
+// `count` records (record k at records + 10 k) and returns true, or returns false without AVX.
+bool JellyStepBlockWide(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
+                        const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
+                        const JellySettings& k);
 
 // Advances `count` records of one jelly and writes their object-space outputs, like JellyStep on each:
-// output[i] comes from states[i], whose rest position is rest[states[i].ID].
+// output[i] comes from states[i], whose rest position is rest.positions[states[i].ID].
 template <class Record>
-inline void JellyStepBlock(Record* states, glm::vec3* output, int32_t count, const glm::vec3* rest,
-                           size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
-                           const Bounds& box, const JellySettings& k) {
+inline void JellyStepBlock(Record* states, glm::vec3* output, int32_t count, const JellyRest& rest,
+                           const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
+                           const JellySettings& k) {
     static_assert(IsJellyRecord<Record>, "the block kernels read records as ten packed 32-bit values");
     int32_t i = 0;
     if (k.mass != 0.0f) {
         float* records = reinterpret_cast<float*>(states);
-        i = JellyStepBlockWide(records, output, count, rest, restCount, toWorld, toLocal, box, k);
-        if (count - i >= 4) {
-            const ptrdiff_t done = i;
-            i += jelly_lanes::StepLanes(records + jelly_lanes::RecordFloats * done, output + done, count - i,
-                                        rest, restCount, toWorld, toLocal, box, k);
-        }
+        if (JellyStepBlockWide(records, output, count, rest, toWorld, toLocal, box, k)) return;
+        i = jelly_lanes::StepLanes(records, output, count, rest, toWorld, toLocal, box, k);
     }
     for (; i < count; ++i) {
         Record& v = states[i];
-        output[i] = JellyStep(v, rest[v.ID], toWorld, toLocal, box, k);
+        output[i] = JellyStep(v, rest.positions[v.ID], toWorld, toLocal, box, k);
     }
 }

@@ -7,7 +7,8 @@
 #define WR_AVX __attribute__((target("avx")))
 
 // Eight records per step: the low half of every register holds records 0..3 of the group, the high
-// half records 4..7, so every shuffle stays inside its 128-bit half (AVX has no cheap crossing ones).
+// half records 4..7, so every shuffle but the 128-bit swaps at load and store stays inside its half.
+// Records move in 32-byte loads and stores: eight records are exactly ten of them.
 namespace {
 using namespace jelly_lanes;
 
@@ -21,15 +22,13 @@ struct alignas(32) WideConstants {
     __m256 world[4][3], local[4][3];
     __m256 maxY, sizeY, intensity, one, zero, s, m, invM, d, settleLimit;
     bool scaled, byReciprocal;
+    // Stiffness, mass and intensity all 1, the defaults: multiplying or dividing by 1 gives back the
+    // same bits, so those steps are left out.
+    bool unit;
 };
 
 WR_AVX inline __m256 Load2(const float* lo, const float* hi) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lo)), _mm_loadu_ps(hi), 1);
-}
-
-WR_AVX inline void Store2(float* lo, float* hi, __m256 v) {
-    _mm_storeu_ps(lo, _mm256_castps256_ps128(v));
-    _mm_storeu_ps(hi, _mm256_extractf128_ps(v, 1));
 }
 
 // Rows a..d (one record each, per half) to columns (one field each).
@@ -63,18 +62,29 @@ WR_AVX inline Wide3 LoadRestRun(const float* r) {
 }
 
 // The rest positions of the eight records' IDs, gathered one by one.
-WR_AVX inline Wide3 LoadRestById(const float* rec, const glm::vec3* rest, size_t restCount) {
+WR_AVX inline Wide3 LoadRestById(const float* rec, const JellyRest& rest) {
     __m256 r[4];
     for (int j = 0; j < 4; ++j)
         r[j] = _mm256_insertf128_ps(
-            _mm256_castps128_ps256(LoadRest(rest, restCount, RecordId(rec + RecordFloats * j))),
-            LoadRest(rest, restCount, RecordId(rec + RecordFloats * (j + 4))), 1);
+            _mm256_castps128_ps256(LoadRest(rest.positions, rest.count, RecordId(rec + RecordFloats * j))),
+            LoadRest(rest.positions, rest.count, RecordId(rec + RecordFloats * (j + 4))), 1);
     Transpose4(r[0], r[1], r[2], r[3]);
     return {r[0], r[1], r[2]};
 }
 
+// The group's rest positions: IDs that run on from the first record's (a mesh's records in vertex order)
+// load as one run, from the lane copy where there is one; any other IDs are gathered.
+WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const JellyRest& rest, const float* laneX) {
+    const int32_t id0 = RecordId(rec);
+    if (id0 < 0 || static_cast<size_t>(id0) + 8 > rest.count || !IsRun(id, id0)) return LoadRestById(rec, rest);
+    if (!laneX) return LoadRestRun(&rest.positions[id0].x);
+    return {_mm256_loadu_ps(laneX + id0), _mm256_loadu_ps(rest.lanes->y.data() + id0),
+            _mm256_loadu_ps(rest.lanes->z.data() + id0)};
+}
+
 // Lanes back to eight records: per half, (ID, P, velocity, Force) of four records are 40 floats,
-// ten vectors q0..q9 built by unpacking pairs of fields and one shuffle each.
+// ten vectors q0..q9 built by unpacking pairs of fields and one shuffle each; pairs of them then make
+// the 32-byte rows of records 0..3 (low halves) and 4..7 (high halves).
 WR_AVX inline void StoreRecords(float* rec, __m256 id, const Wide3& p, const Wide3& v, const Wide3& f) {
     const __m256 t0 = _mm256_unpacklo_ps(id, p.x), t2 = _mm256_unpackhi_ps(id, p.x);
     const __m256 t1 = _mm256_unpacklo_ps(p.y, p.z), t3 = _mm256_unpackhi_ps(p.y, p.z);
@@ -93,18 +103,24 @@ WR_AVX inline void StoreRecords(float* rec, __m256 id, const Wide3& p, const Wid
         _mm256_shuffle_ps(t3, u2, _MM_SHUFFLE(3, 2, 3, 2)),
         _mm256_shuffle_ps(u3, c23, _MM_SHUFFLE(3, 2, 3, 2)),
     };
-    for (int j = 0; j < 10; ++j)
-        Store2(rec + 4 * j, rec + 4 * RecordFloats + 4 * j, q[j]);
+    for (int j = 0; j < 10; j += 2) {
+        _mm256_storeu_ps(rec + 4 * j, _mm256_permute2f128_ps(q[j], q[j + 1], 0x20));
+        _mm256_storeu_ps(rec + 4 * RecordFloats + 4 * j, _mm256_permute2f128_ps(q[j], q[j + 1], 0x31));
+    }
 }
 
 // Eight outputs as 24 contiguous floats.
 WR_AVX inline void StoreOutput(float* out, const Wide3& o) {
-    const __m256 xy = _mm256_shuffle_ps(o.x, o.y, _MM_SHUFFLE(2, 0, 2, 0));        // x0 x2 y0 y2
-    const __m256 yz = _mm256_shuffle_ps(o.y, o.z, _MM_SHUFFLE(3, 1, 3, 1));        // y1 y3 z1 z3
-    const __m256 zx = _mm256_shuffle_ps(o.z, o.x, _MM_SHUFFLE(3, 1, 2, 0));        // z0 z2 x1 x3
-    Store2(out, out + 12, _mm256_shuffle_ps(xy, zx, _MM_SHUFFLE(2, 0, 2, 0)));     // x0 y0 z0 x1
-    Store2(out + 4, out + 16, _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0))); // y1 z1 x2 y2
-    Store2(out + 8, out + 20, _mm256_shuffle_ps(zx, yz, _MM_SHUFFLE(3, 1, 3, 1))); // z2 x3 y3 z3
+    const __m256 xy = _mm256_shuffle_ps(o.x, o.y, _MM_SHUFFLE(2, 0, 2, 0));      // x0 x2 y0 y2
+    const __m256 yz = _mm256_shuffle_ps(o.y, o.z, _MM_SHUFFLE(3, 1, 3, 1));      // y1 y3 z1 z3
+    const __m256 zx = _mm256_shuffle_ps(o.z, o.x, _MM_SHUFFLE(3, 1, 2, 0));      // z0 z2 x1 x3
+    const __m256 a = _mm256_shuffle_ps(xy, zx, _MM_SHUFFLE(2, 0, 2, 0));         // x0 y0 z0 x1
+    const __m256 b = _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0));         // y1 z1 x2 y2
+    const __m256 c = _mm256_shuffle_ps(zx, yz, _MM_SHUFFLE(3, 1, 3, 1));         // z2 x3 y3 z3
+    // Low halves hold outputs 0..3 and high halves 4..7, twelve floats each.
+    _mm256_storeu_ps(out, _mm256_permute2f128_ps(a, b, 0x20));     // a.lo b.lo
+    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(c, a, 0x30)); // c.lo a.hi
+    _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(b, c, 0x31)); // b.hi c.hi
 }
 
 // mask ? a : b for all-ones or all-zeros mask lanes. Written as the instruction itself: GCC 12 folds
@@ -124,46 +140,40 @@ WR_AVX inline Wide3 Transform(const __m256 (&m)[4][3], const Wide3& p) {
     return {Row(m, 0, p), Row(m, 1, p), Row(m, 2, p)};
 }
 
-// What the spring half of a group hands to its write-back half. Storing the records as soon as the
-// springs are stepped ends the live range of velocity, force and IDs before the second transform.
-struct Pending {
-    Wide3 p, r;
-    __m256 w;
-};
+// Four floats of record j (from `rec`) and of record j + 4 as the low and high half: two 32-byte loads
+// and one swap, which measured a little faster here than a 16-byte load and an insert.
+WR_AVX inline __m256 LoadPair(const float* rec) {
+    return _mm256_permute2f128_ps(_mm256_loadu_ps(rec), _mm256_loadu_ps(rec + 4 * RecordFloats), 0x20);
+}
 
-// The spring half of eight records: loads them and their rest positions, steps the springs, stores the
-// new records and returns what the write-back needs.
-[[gnu::always_inline]] WR_AVX inline Pending Spring(float* rec, const glm::vec3* rest, size_t restCount,
-                                                    const WideConstants& c) {
-    // (ID, P) and (velocity, Force.x) of records j and j + 4 in one register each, transposed.
-    __m256 id = Load2(rec, rec + 40), px = Load2(rec + 10, rec + 50), py = Load2(rec + 20, rec + 60),
-           pz = Load2(rec + 30, rec + 70);
+// One group of eight records (80 floats from `rec`) and their 24 output floats.
+template <bool Unit>
+[[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, float* out, const JellyRest& rest,
+                                                    const float* laneX, const WideConstants& c) {
+    // (ID, P) of records j and j + 4 per register, transposed; velocity follows once it is needed.
+    __m256 id = LoadPair(rec), px = LoadPair(rec + 10), py = LoadPair(rec + 20), pz = LoadPair(rec + 30);
     Transpose4(id, px, py, pz);
-    __m256 vx = Load2(rec + 4, rec + 44), vy = Load2(rec + 14, rec + 54), vz = Load2(rec + 24, rec + 64),
-           fx = Load2(rec + 34, rec + 74);
-    Transpose4(vx, vy, vz, fx);
-
-    // Records of a mesh in vertex order name consecutive rest positions, which load as one run.
-    const int32_t id0 = RecordId(rec);
-    const bool run = id0 >= 0 && static_cast<size_t>(id0) + 8 <= restCount && IsRun(id, id0);
-    const Wide3 r = run ? LoadRestRun(&rest[id0].x) : LoadRestById(rec, rest, restCount);
+    const Wide3 r = LoadRestFor(rec, id, rest, laneX);
 
     const Wide3 target = Transform(c.world, r);
     __m256 w = c.intensity;
-    if (c.scaled)
-        w = _mm256_mul_ps(c.intensity,
-                          _mm256_sub_ps(c.one, _mm256_div_ps(_mm256_sub_ps(c.maxY, target.y), c.sizeY)));
+    if (c.scaled) {
+        w = _mm256_sub_ps(c.one, _mm256_div_ps(_mm256_sub_ps(c.maxY, target.y), c.sizeY));
+        if (!Unit) w = _mm256_mul_ps(c.intensity, w);
+    }
     // std::min(std::max(w, 0), 1): (w < 0) ? 0 : w, then (1 < w) ? 1 : w, NaNs and zeros alike.
     w = _mm256_min_ps(c.one, _mm256_max_ps(c.zero, w));
 
-    const Wide3 f{_mm256_mul_ps(_mm256_sub_ps(target.x, px), c.s),
-                  _mm256_mul_ps(_mm256_sub_ps(target.y, py), c.s),
-                  _mm256_mul_ps(_mm256_sub_ps(target.z, pz), c.s)};
-    Wide3 a;
-    if (c.byReciprocal)
+    Wide3 f{_mm256_sub_ps(target.x, px), _mm256_sub_ps(target.y, py), _mm256_sub_ps(target.z, pz)};
+    if (!Unit) f = {_mm256_mul_ps(f.x, c.s), _mm256_mul_ps(f.y, c.s), _mm256_mul_ps(f.z, c.s)};
+    Wide3 a = f; // force / mass
+    if (!Unit && c.byReciprocal)
         a = {_mm256_mul_ps(f.x, c.invM), _mm256_mul_ps(f.y, c.invM), _mm256_mul_ps(f.z, c.invM)};
-    else
+    else if (!Unit)
         a = {_mm256_div_ps(f.x, c.m), _mm256_div_ps(f.y, c.m), _mm256_div_ps(f.z, c.m)};
+    __m256 vx = Load2(rec + 4, rec + 44), vy = Load2(rec + 14, rec + 54), vz = Load2(rec + 24, rec + 64),
+           fx = Load2(rec + 34, rec + 74);
+    Transpose4(vx, vy, vz, fx);
     const Wide3 v{_mm256_mul_ps(_mm256_add_ps(vx, a.x), c.d), _mm256_mul_ps(_mm256_add_ps(vy, a.y), c.d),
                   _mm256_mul_ps(_mm256_add_ps(vz, a.z), c.d)};
     const __m256 sx = _mm256_add_ps(_mm256_add_ps(v.x, f.x), a.x);
@@ -175,26 +185,36 @@ struct Pending {
     const Wide3 p{Select(settled, target.x, _mm256_add_ps(px, v.x)),
                   Select(settled, target.y, _mm256_add_ps(py, v.y)),
                   Select(settled, target.z, _mm256_add_ps(pz, v.z))};
+    // Storing the records before the second transform ends the live range of velocity, force and IDs.
     StoreRecords(rec, id, p, v, f);
-    return {p, r, w};
+
+    const Wide3 l = Transform(c.local, p);
+    StoreOutput(out, {_mm256_add_ps(r.x, _mm256_mul_ps(_mm256_sub_ps(l.x, r.x), w)),
+                      _mm256_add_ps(r.y, _mm256_mul_ps(_mm256_sub_ps(l.y, r.y), w)),
+                      _mm256_add_ps(r.z, _mm256_mul_ps(_mm256_sub_ps(l.z, r.z), w))});
 }
 
-// The write-back half: the object-space output of eight records.
-[[gnu::always_inline]] WR_AVX inline void WriteBack(const Pending& g, float* out, const WideConstants& c) {
-    const Wide3 l = Transform(c.local, g.p);
-    StoreOutput(out, {_mm256_add_ps(g.r.x, _mm256_mul_ps(_mm256_sub_ps(l.x, g.r.x), g.w)),
-                      _mm256_add_ps(g.r.y, _mm256_mul_ps(_mm256_sub_ps(l.y, g.r.y), g.w)),
-                      _mm256_add_ps(g.r.z, _mm256_mul_ps(_mm256_sub_ps(l.z, g.r.z), g.w))});
-}
-
-[[gnu::noinline]] WR_AVX int32_t StepAvx(float* records, glm::vec3* output, int32_t count,
-                                         const glm::vec3* rest, size_t restCount, const WideConstants& c) {
+template <bool Unit>
+[[gnu::noinline]] WR_AVX void StepAvx(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
+                                      const WideConstants& c) {
+    const float* laneX = rest.LaneX();
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
-        WriteBack(Spring(records + static_cast<ptrdiff_t>(RecordFloats) * i, rest, restCount, c),
-                  &output[i].x, c);
+        StepGroup<Unit>(records + static_cast<ptrdiff_t>(RecordFloats) * i, &output[i].x, rest, laneX, c);
+    if (const int32_t left = count - i; left > 0) {
+        // The last few records run as a full group on a copy padded with the last record, whose extra
+        // lanes are thrown away: every lane's arithmetic is its own, so the kept ones are unchanged.
+        alignas(32) float group[8 * RecordFloats];
+        alignas(32) float out[8 * 3];
+        const float* from = records + static_cast<ptrdiff_t>(RecordFloats) * i;
+        std::memcpy(group, from, sizeof(float) * RecordFloats * left);
+        for (int32_t k = left; k < 8; ++k)
+            std::memcpy(group + RecordFloats * k, from + RecordFloats * (left - 1), sizeof(float) * RecordFloats);
+        StepGroup<Unit>(group, out, rest, laneX, c);
+        std::memcpy(records + static_cast<ptrdiff_t>(RecordFloats) * i, group, sizeof(float) * RecordFloats * left);
+        std::memcpy(&output[i].x, out, sizeof(float) * 3 * left);
+    }
     _mm256_zeroupper();
-    return i;
 }
 
 WR_AVX void Fill(WideConstants& c, const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
@@ -217,15 +237,21 @@ WR_AVX void Fill(WideConstants& c, const glm::mat4& toWorld, const glm::mat4& to
     c.settleLimit = _mm256_set1_ps(JellySettleLengthSquared);
     c.scaled = sizeY > 0.0f;
     c.byReciprocal = HasExactReciprocal(k.mass);
+    c.unit = k.stiffness == 1.0f && k.mass == 1.0f && k.intensity == 1.0f;
 }
 } // namespace
 
-int32_t JellyStepBlockWide(float* records, glm::vec3* output, int32_t count, const glm::vec3* rest,
-                           size_t restCount, const glm::mat4& toWorld, const glm::mat4& toLocal,
-                           const Bounds& box, const JellySettings& k) {
+bool JellyStepBlockWide(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
+                        const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
+                        const JellySettings& k) {
     static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (!hasAvx || count < 8) return 0;
+    if (!hasAvx) return false;
+    if (count <= 0) return true;
     WideConstants c;
     Fill(c, toWorld, toLocal, box, k);
-    return StepAvx(records, output, count, rest, restCount, c);
+    if (c.unit)
+        StepAvx<true>(records, output, count, rest, c);
+    else
+        StepAvx<false>(records, output, count, rest, c);
+    return true;
 }

@@ -10,6 +10,7 @@ namespace {
 struct JobData {
     int32_t v = 0, n = 0;
     std::vector<glm::vec3> rest;
+    JellyRestLanes restLanes;
     std::unordered_map<int32_t, Bounds> bounds;
     std::array<int32_t, 15> ids{};
     std::vector<JellyVertexNative> states;
@@ -18,6 +19,7 @@ struct JobData {
 
     JobData(const Mesh& mesh, int32_t count) : v(static_cast<int32_t>(mesh.positions.size())), n(count) {
         rest = mesh.positions;
+        restLanes = JellyRestLanes(rest);
         Random::Seed(7);
         for (int32_t j = 0; j < n; ++j) {
             const int32_t id = 1000 + 7 * j;
@@ -37,6 +39,7 @@ struct JobData {
     JellyEffectJobFor Job() {
         JellyEffectJobFor job;
         job.originalMeshVertices = &rest;
+        job.originalMeshVerticesLanes = &restLanes;
         job.boundsPair = &bounds;
         job.idArray = &ids;
         job.vertexStructArrayLong = &states;

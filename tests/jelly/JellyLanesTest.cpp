@@ -34,9 +34,12 @@ template <class Record> Record MakeRecord(int32_t id, const glm::vec3& position,
     }
 }
 
-// Compares the block step with the scalar step record by record, bit for bit, over several frames.
-template <class Record> void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count) {
-    SCOPED_TRACE(std::string(c.name) + ", " + ids.name + ", " + std::to_string(count) + " records");
+// Compares the block step with the scalar step record by record, bit for bit, over several frames; with
+// `lanes` the kernel also has the rest positions as float arrays.
+template <class Record>
+void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, bool lanes) {
+    SCOPED_TRACE(std::string(c.name) + ", " + ids.name + ", " + std::to_string(count) + " records" +
+                 (lanes ? ", rest lanes" : ""));
     Random::Seed(11 + count);
     std::vector<glm::vec3> rest(ids.restCount(count));
     for (auto& r : rest)
@@ -53,12 +56,13 @@ template <class Record> void ExpectSameAsScalar(const LaneCase& c, const IdPatte
                                    : MakeRecord<Record>(id, target + Random::InsideUnitSphere(),
                                                         Random::InsideUnitSphere() * 0.2f));
     }
+    const JellyRestLanes restLanes(rest);
+    const JellyRest restView{rest.data(), rest.size(), lanes ? &restLanes : nullptr};
     std::vector<Record> scalar = block;
     std::vector<glm::vec3> blockOut(count), scalarOut(count);
     const JellyFloatMode floatMode;
     for (int frame = 0; frame < 12; ++frame) {
-        JellyStepBlock(block.data(), blockOut.data(), count, rest.data(), rest.size(), toWorld, toLocal,
-                       c.box, c.settings);
+        JellyStepBlock(block.data(), blockOut.data(), count, restView, toWorld, toLocal, c.box, c.settings);
         for (int32_t k = 0; k < count; ++k)
             scalarOut[k] = JellyStep(scalar[k], rest[scalar[k].ID], toWorld, toLocal, c.box, c.settings);
         ASSERT_EQ(std::memcmp(block.data(), scalar.data(), sizeof(Record) * count), 0) << "frame " << frame;
@@ -101,12 +105,13 @@ TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
     for (const LaneCase& c : Cases)
         for (const IdPattern& ids : Patterns)
             for (int32_t count : Counts)
-                ExpectSameAsScalar<JellyVertexNative>(c, ids, count);
+                for (bool lanes : {false, true})
+                    ExpectSameAsScalar<JellyVertexNative>(c, ids, count, lanes);
 }
 
 // Single-mode jellies run the same kernel over their JellyVertex array.
 TEST(JellyLanes, BlockStepOnSingleModeVerticesMatchesTheScalarStep) {
     for (const IdPattern& ids : Patterns)
         for (int32_t count : {16, 23, 482})
-            ExpectSameAsScalar<JellyVertex>(Cases[1], ids, count);
+            ExpectSameAsScalar<JellyVertex>(Cases[1], ids, count, true);
 }
