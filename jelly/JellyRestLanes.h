@@ -26,8 +26,4 @@ struct JellyRest {
     const glm::vec3* positions = nullptr;
     size_t count = 0;
     const JellyRestLanes* lanes = nullptr;
-
-    const float* LaneX() const {
-        return lanes && lanes->size() == count ? lanes->x.data() : nullptr;
-    }
 };

@@ -61,8 +61,23 @@ WR_AVX inline Wide3 LoadRestRun(const float* r) {
             _mm256_shuffle_ps(yz, m25, _MM_SHUFFLE(3, 0, 3, 1))};
 }
 
+// The rest positions as the loop reads them, copied out of JellyRest once per block: a local copy
+// cannot alias the records the loop stores, so the compiler keeps it in registers.
+struct RestArrays {
+    const glm::vec3* positions;
+    size_t count;
+    const float *x, *y, *z; // the lane copy, or null
+
+    explicit RestArrays(const JellyRest& rest) : positions(rest.positions), count(rest.count) {
+        const bool lanes = rest.lanes && rest.lanes->size() == rest.count;
+        x = lanes ? rest.lanes->x.data() : nullptr;
+        y = lanes ? rest.lanes->y.data() : nullptr;
+        z = lanes ? rest.lanes->z.data() : nullptr;
+    }
+};
+
 // The rest positions of the eight records' IDs, gathered one by one.
-WR_AVX inline Wide3 LoadRestById(const float* rec, const JellyRest& rest) {
+WR_AVX inline Wide3 LoadRestById(const float* rec, const RestArrays& rest) {
     __m256 r[4];
     for (int j = 0; j < 4; ++j)
         r[j] = _mm256_insertf128_ps(
@@ -74,12 +89,11 @@ WR_AVX inline Wide3 LoadRestById(const float* rec, const JellyRest& rest) {
 
 // The group's rest positions: IDs that run on from the first record's (a mesh's records in vertex order)
 // load as one run, from the lane copy where there is one; any other IDs are gathered.
-WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const JellyRest& rest, const float* laneX) {
+WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const RestArrays& rest) {
     const int32_t id0 = RecordId(rec);
     if (id0 < 0 || static_cast<size_t>(id0) + 8 > rest.count || !IsRun(id, id0)) return LoadRestById(rec, rest);
-    if (!laneX) return LoadRestRun(&rest.positions[id0].x);
-    return {_mm256_loadu_ps(laneX + id0), _mm256_loadu_ps(rest.lanes->y.data() + id0),
-            _mm256_loadu_ps(rest.lanes->z.data() + id0)};
+    if (!rest.x) return LoadRestRun(&rest.positions[id0].x);
+    return {_mm256_loadu_ps(rest.x + id0), _mm256_loadu_ps(rest.y + id0), _mm256_loadu_ps(rest.z + id0)};
 }
 
 // Lanes back to eight records: per half, (ID, P, velocity, Force) of four records are 40 floats,
@@ -148,12 +162,12 @@ WR_AVX inline __m256 LoadPair(const float* rec) {
 
 // One group of eight records (80 floats from `rec`) and their 24 output floats.
 template <bool Unit>
-[[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, float* out, const JellyRest& rest,
-                                                    const float* laneX, const WideConstants& c) {
+[[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, float* out, const RestArrays& rest,
+                                                    const WideConstants& c) {
     // (ID, P) of records j and j + 4 per register, transposed; velocity follows once it is needed.
     __m256 id = LoadPair(rec), px = LoadPair(rec + 10), py = LoadPair(rec + 20), pz = LoadPair(rec + 30);
     Transpose4(id, px, py, pz);
-    const Wide3 r = LoadRestFor(rec, id, rest, laneX);
+    const Wide3 r = LoadRestFor(rec, id, rest);
 
     const Wide3 target = Transform(c.world, r);
     __m256 w = c.intensity;
@@ -195,12 +209,12 @@ template <bool Unit>
 }
 
 template <bool Unit>
-[[gnu::noinline]] WR_AVX void StepAvx(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
-                                      const WideConstants& c) {
-    const float* laneX = rest.LaneX();
+[[gnu::noinline]] WR_AVX void StepAvx(float* records, glm::vec3* output, int32_t count,
+                                      const JellyRest& restIn, const WideConstants& c) {
+    const RestArrays rest(restIn);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
-        StepGroup<Unit>(records + static_cast<ptrdiff_t>(RecordFloats) * i, &output[i].x, rest, laneX, c);
+        StepGroup<Unit>(records + static_cast<ptrdiff_t>(RecordFloats) * i, &output[i].x, rest, c);
     if (const int32_t left = count - i; left > 0) {
         // The last few records run as a full group on a copy padded with the last record, whose extra
         // lanes are thrown away: every lane's arithmetic is its own, so the kept ones are unchanged.
@@ -210,7 +224,7 @@ template <bool Unit>
         std::memcpy(group, from, sizeof(float) * RecordFloats * left);
         for (int32_t k = left; k < 8; ++k)
             std::memcpy(group + RecordFloats * k, from + RecordFloats * (left - 1), sizeof(float) * RecordFloats);
-        StepGroup<Unit>(group, out, rest, laneX, c);
+        StepGroup<Unit>(group, out, rest, c);
         std::memcpy(records + static_cast<ptrdiff_t>(RecordFloats) * i, group, sizeof(float) * RecordFloats * left);
         std::memcpy(&output[i].x, out, sizeof(float) * 3 * left);
     }
