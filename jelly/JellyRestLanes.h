@@ -15,9 +15,7 @@ struct JellyRestLanes {
         for (const glm::vec3& p : positions)
             x.push_back(p.x), y.push_back(p.y), z.push_back(p.z);
     }
-    size_t size() const {
-        return x.size();
-    }
+    size_t size() const { return x.size(); }
 };
 
 // The rest positions a block's records name by their IDs. `lanes`, where given, must hold the same

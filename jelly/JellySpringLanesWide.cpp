@@ -91,7 +91,8 @@ WR_AVX inline Wide3 LoadRestById(const float* rec, const RestArrays& rest) {
 // load as one run, from the lane copy where there is one; any other IDs are gathered.
 WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const RestArrays& rest) {
     const int32_t id0 = RecordId(rec);
-    if (id0 < 0 || static_cast<size_t>(id0) + 8 > rest.count || !IsRun(id, id0)) return LoadRestById(rec, rest);
+    if (id0 < 0 || static_cast<size_t>(id0) + 8 > rest.count || !IsRun(id, id0))
+        return LoadRestById(rec, rest);
     if (!rest.x) return LoadRestRun(&rest.positions[id0].x);
     return {_mm256_loadu_ps(rest.x + id0), _mm256_loadu_ps(rest.y + id0), _mm256_loadu_ps(rest.z + id0)};
 }
@@ -125,15 +126,15 @@ WR_AVX inline void StoreRecords(float* rec, __m256 id, const Wide3& p, const Wid
 
 // Eight outputs as 24 contiguous floats.
 WR_AVX inline void StoreOutput(float* out, const Wide3& o) {
-    const __m256 xy = _mm256_shuffle_ps(o.x, o.y, _MM_SHUFFLE(2, 0, 2, 0));      // x0 x2 y0 y2
-    const __m256 yz = _mm256_shuffle_ps(o.y, o.z, _MM_SHUFFLE(3, 1, 3, 1));      // y1 y3 z1 z3
-    const __m256 zx = _mm256_shuffle_ps(o.z, o.x, _MM_SHUFFLE(3, 1, 2, 0));      // z0 z2 x1 x3
-    const __m256 a = _mm256_shuffle_ps(xy, zx, _MM_SHUFFLE(2, 0, 2, 0));         // x0 y0 z0 x1
-    const __m256 b = _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0));         // y1 z1 x2 y2
-    const __m256 c = _mm256_shuffle_ps(zx, yz, _MM_SHUFFLE(3, 1, 3, 1));         // z2 x3 y3 z3
+    const __m256 xy = _mm256_shuffle_ps(o.x, o.y, _MM_SHUFFLE(2, 0, 2, 0)); // x0 x2 y0 y2
+    const __m256 yz = _mm256_shuffle_ps(o.y, o.z, _MM_SHUFFLE(3, 1, 3, 1)); // y1 y3 z1 z3
+    const __m256 zx = _mm256_shuffle_ps(o.z, o.x, _MM_SHUFFLE(3, 1, 2, 0)); // z0 z2 x1 x3
+    const __m256 a = _mm256_shuffle_ps(xy, zx, _MM_SHUFFLE(2, 0, 2, 0));    // x0 y0 z0 x1
+    const __m256 b = _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0));    // y1 z1 x2 y2
+    const __m256 c = _mm256_shuffle_ps(zx, yz, _MM_SHUFFLE(3, 1, 3, 1));    // z2 x3 y3 z3
     // Low halves hold outputs 0..3 and high halves 4..7, twelve floats each.
-    _mm256_storeu_ps(out, _mm256_permute2f128_ps(a, b, 0x20));     // a.lo b.lo
-    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(c, a, 0x30)); // c.lo a.hi
+    _mm256_storeu_ps(out, _mm256_permute2f128_ps(a, b, 0x20));      // a.lo b.lo
+    _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(c, a, 0x30));  // c.lo a.hi
     _mm256_storeu_ps(out + 16, _mm256_permute2f128_ps(b, c, 0x31)); // b.hi c.hi
 }
 
@@ -223,9 +224,11 @@ template <bool Unit>
         const float* from = records + static_cast<ptrdiff_t>(RecordFloats) * i;
         std::memcpy(group, from, sizeof(float) * RecordFloats * left);
         for (int32_t k = left; k < 8; ++k)
-            std::memcpy(group + RecordFloats * k, from + RecordFloats * (left - 1), sizeof(float) * RecordFloats);
+            std::memcpy(group + RecordFloats * k, from + RecordFloats * (left - 1),
+                        sizeof(float) * RecordFloats);
         StepGroup<Unit>(group, out, rest, c);
-        std::memcpy(records + static_cast<ptrdiff_t>(RecordFloats) * i, group, sizeof(float) * RecordFloats * left);
+        std::memcpy(records + static_cast<ptrdiff_t>(RecordFloats) * i, group,
+                    sizeof(float) * RecordFloats * left);
         std::memcpy(&output[i].x, out, sizeof(float) * 3 * left);
     }
     _mm256_zeroupper();

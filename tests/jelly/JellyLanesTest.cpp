@@ -73,6 +73,9 @@ void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, 
 
 const LaneCase Cases[] = {
     {"defaults", JellySettings{}, Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
+    {"defaults, flat box", JellySettings{}, Bounds{glm::vec3(0.0f), glm::vec3(2.0f, 0.0f, 2.0f)}},
+    {"unit springs, half intensity", JellySettings{0.5f, 1.0f, 1.0f, 0.75f},
+     Bounds::FromMinMax(glm::vec3(-1.0f), glm::vec3(1.0f))},
     {"strong and clamped", JellySettings{2.5f, 1.3f, 0.8f, 0.9f},
      Bounds::FromMinMax(glm::vec3(-0.5f), glm::vec3(0.4f))},
     {"flat box", JellySettings{0.6f, 0.7f, 1.2f, 0.6f}, Bounds{glm::vec3(0.0f), glm::vec3(3.0f, 0.0f, 3.0f)}},
@@ -100,7 +103,8 @@ const IdPattern Patterns[] = {
 };
 } // namespace
 
-// Weights clamped at both ends, a flat box, masses taken by division and by exact reciprocal, zero mass.
+// Weights clamped at both ends, flat boxes, masses taken by division and by exact reciprocal, zero mass,
+// and the default constants, whose multiplications by 1 the kernel leaves out.
 TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
     for (const LaneCase& c : Cases)
         for (const IdPattern& ids : Patterns)
