@@ -43,7 +43,6 @@ void Jelly::SetUp() {
 
     vertexArray = OriginalMesh->positions;
     vertexArrayOrigin = OriginalMesh->positions;
-    _restLanes = JellyRestLanes(vertexArrayOrigin);
     const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
     jv.clear();
     jv.reserve(vertexArrayOrigin.size());
@@ -56,6 +55,7 @@ void Jelly::SetUp() {
         JellyJobManager& manager = JellyJobManager::Instance();
         if (manager.AcceptsMesh(*OriginalMesh)) JoinBatch(manager);
     }
+    if (!_batched) _restLanes = JellyRestLanes(vertexArrayOrigin); // only single mode steps its own
 }
 
 void Jelly::JoinBatch(JellyJobManager& manager) {
