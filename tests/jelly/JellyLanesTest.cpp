@@ -34,12 +34,32 @@ template <class Record> Record MakeRecord(int32_t id, const glm::vec3& position,
     }
 }
 
-// Compares the block step with the scalar step record by record, bit for bit, over several frames; with
-// `lanes` the kernel also has the rest positions as float arrays.
+// How the records are stepped: the block kernel (AVX lanes here) without or with the rest positions as
+// float arrays, or the SSE2 lanes that processors without AVX run, followed by the scalar step.
+enum class Path { Block, BlockWithRestLanes, Sse2 };
+const char* const PathNames[] = {"block", "block with rest lanes", "SSE2 lanes"};
+
 template <class Record>
-void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, bool lanes) {
-    SCOPED_TRACE(std::string(c.name) + ", " + ids.name + ", " + std::to_string(count) + " records" +
-                 (lanes ? ", rest lanes" : ""));
+void StepRecords(Path path, std::vector<Record>& block, std::vector<glm::vec3>& out, const JellyRest& rest,
+                 const glm::mat4& toWorld, const glm::mat4& toLocal, const LaneCase& c) {
+    const int32_t count = static_cast<int32_t>(block.size());
+    if (path != Path::Sse2) {
+        JellyStepBlock(block.data(), out.data(), count, rest, toWorld, toLocal, c.box, c.settings);
+        return;
+    }
+    int32_t i = 0;
+    if (c.settings.mass != 0.0f)
+        i = jelly_lanes::StepLanes(reinterpret_cast<float*>(block.data()), out.data(), count, rest, toWorld,
+                                   toLocal, c.box, c.settings);
+    for (; i < count; ++i)
+        out[i] = JellyStep(block[i], rest.positions[block[i].ID], toWorld, toLocal, c.box, c.settings);
+}
+
+// Compares a vector path with the scalar step record by record, bit for bit, over several frames.
+template <class Record>
+void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, Path path) {
+    SCOPED_TRACE(std::string(c.name) + ", " + ids.name + ", " + std::to_string(count) + " records, " +
+                 PathNames[static_cast<int>(path)]);
     Random::Seed(11 + count);
     std::vector<glm::vec3> rest(ids.restCount(count));
     for (auto& r : rest)
@@ -57,12 +77,13 @@ void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, 
                                                         Random::InsideUnitSphere() * 0.2f));
     }
     const JellyRestLanes restLanes(rest);
-    const JellyRest restView{rest.data(), rest.size(), lanes ? &restLanes : nullptr};
+    const JellyRest restView{rest.data(), rest.size(),
+                             path == Path::BlockWithRestLanes ? &restLanes : nullptr};
     std::vector<Record> scalar = block;
     std::vector<glm::vec3> blockOut(count), scalarOut(count);
     const JellyFloatMode floatMode;
     for (int frame = 0; frame < 12; ++frame) {
-        JellyStepBlock(block.data(), blockOut.data(), count, restView, toWorld, toLocal, c.box, c.settings);
+        StepRecords(path, block, blockOut, restView, toWorld, toLocal, c);
         for (int32_t k = 0; k < count; ++k)
             scalarOut[k] = JellyStep(scalar[k], rest[scalar[k].ID], toWorld, toLocal, c.box, c.settings);
         ASSERT_EQ(std::memcmp(block.data(), scalar.data(), sizeof(Record) * count), 0) << "frame " << frame;
@@ -109,13 +130,13 @@ TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
     for (const LaneCase& c : Cases)
         for (const IdPattern& ids : Patterns)
             for (int32_t count : Counts)
-                for (bool lanes : {false, true})
-                    ExpectSameAsScalar<JellyVertexNative>(c, ids, count, lanes);
+                for (Path path : {Path::Block, Path::BlockWithRestLanes, Path::Sse2})
+                    ExpectSameAsScalar<JellyVertexNative>(c, ids, count, path);
 }
 
 // Single-mode jellies run the same kernel over their JellyVertex array.
 TEST(JellyLanes, BlockStepOnSingleModeVerticesMatchesTheScalarStep) {
     for (const IdPattern& ids : Patterns)
         for (int32_t count : {16, 23, 482})
-            ExpectSameAsScalar<JellyVertex>(Cases[1], ids, count, true);
+            ExpectSameAsScalar<JellyVertex>(Cases[1], ids, count, Path::BlockWithRestLanes);
 }
