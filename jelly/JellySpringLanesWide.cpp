@@ -155,18 +155,13 @@ WR_AVX inline Wide3 Transform(const __m256 (&m)[4][3], const Wide3& p) {
     return {Row(m, 0, p), Row(m, 1, p), Row(m, 2, p)};
 }
 
-// Four floats of record j (from `rec`) and of record j + 4 as the low and high half: two 32-byte loads
-// and one swap, which measured a little faster here than a 16-byte load and an insert.
-WR_AVX inline __m256 LoadPair(const float* rec) {
-    return _mm256_permute2f128_ps(_mm256_loadu_ps(rec), _mm256_loadu_ps(rec + 4 * RecordFloats), 0x20);
-}
-
 // One group of eight records (80 floats from `rec`) and their 24 output floats.
 template <bool Unit>
 [[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, float* out, const RestArrays& rest,
                                                     const WideConstants& c) {
     // (ID, P) of records j and j + 4 per register, transposed; velocity follows once it is needed.
-    __m256 id = LoadPair(rec), px = LoadPair(rec + 10), py = LoadPair(rec + 20), pz = LoadPair(rec + 30);
+    __m256 id = Load2(rec, rec + 40), px = Load2(rec + 10, rec + 50), py = Load2(rec + 20, rec + 60),
+           pz = Load2(rec + 30, rec + 70);
     Transpose4(id, px, py, pz);
     const Wide3 r = LoadRestFor(rec, id, rest);
 
