@@ -8,7 +8,7 @@
 
 // Eight records per step: the low half of every register holds records 0..3 of the group, the high
 // half records 4..7, so every shuffle but the 128-bit swaps at load and store stays inside its half.
-// Records move in 32-byte loads and stores: eight records are exactly ten of them.
+// Records come in as 16-byte rows and go back as 32-byte rows, eight records being exactly ten of those.
 namespace {
 using namespace jelly_lanes;
 
