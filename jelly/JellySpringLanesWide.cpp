@@ -7,7 +7,7 @@
 #define WR_AVX __attribute__((target("avx")))
 
 // Eight records per step: the low half of every register holds records 0..3 of the group, the high
-// half records 4..7, so every shuffle but the 128-bit swaps at load and store stays inside its half.
+// half records 4..7, so every shuffle but the 128-bit inserts and swaps stays inside its half.
 // Records come in as 16-byte rows and go back as 32-byte rows, eight records being exactly ten of those.
 namespace {
 using namespace jelly_lanes;
