@@ -89,7 +89,7 @@ void Jelly::OnFrame() {
     size_t inOrder = 0;
     while (inOrder < limit && jv[inOrder].ID == static_cast<int32_t>(inOrder))
         ++inOrder;
-    const JellyRest rest{vertexArrayOrigin.data(), vertexArrayOrigin.size(), &_restLanes};
+    const JellyRest rest(vertexArrayOrigin, &_restLanes);
     JellyStepBlock(jv.data(), vertexArray.data(), static_cast<int32_t>(inOrder), rest, toWorld, toLocal,
                    _rendererBounds, settings);
     for (size_t k = inOrder; k < jv.size(); ++k) {

@@ -25,8 +25,7 @@ void JellyEffectJobFor::Update(int32_t key, const Bounds& bounds) {
     const size_t start = static_cast<size_t>(vertexCount) * static_cast<size_t>(_jellyIndex);
     JellyVertexNative* states = vertexStructArrayLong->data() + start;
     glm::vec3* output = vertexArrayLong->data() + start;
-    const JellyRest rest{originalMeshVertices->data(), originalMeshVertices->size(),
-                         originalMeshVerticesLanes};
+    const JellyRest rest(*originalMeshVertices, originalMeshVerticesLanes);
     JellyStepBlock(states, output, vertexCount, rest, toWorld, toLocal, bounds, settings);
 }
 

@@ -18,10 +18,17 @@ struct JellyRestLanes {
     size_t size() const { return x.size(); }
 };
 
-// The rest positions a block's records name by their IDs. `lanes`, where given, must hold the same
-// `count` positions; without it the kernels read `positions` only.
+// The rest positions a block's records name by their IDs, and the same positions as float arrays where
+// `lanes` holds them all (x, y and z stay null otherwise). The kernels take it by value: a local copy
+// cannot alias the records they store, so the compiler keeps its pointers in registers.
 struct JellyRest {
-    const glm::vec3* positions = nullptr;
-    size_t count = 0;
-    const JellyRestLanes* lanes = nullptr;
+    const glm::vec3* positions;
+    size_t count;
+    const float *x = nullptr, *y = nullptr, *z = nullptr;
+
+    explicit JellyRest(const std::vector<glm::vec3>& rest, const JellyRestLanes* lanes = nullptr)
+        : positions(rest.data()), count(rest.size()) {
+        if (!lanes || lanes->size() != count) return;
+        x = lanes->x.data(), y = lanes->y.data(), z = lanes->z.data();
+    }
 };

@@ -61,23 +61,8 @@ WR_AVX inline Wide3 LoadRestRun(const float* r) {
             _mm256_shuffle_ps(yz, m25, _MM_SHUFFLE(3, 0, 3, 1))};
 }
 
-// The rest positions as the loop reads them, copied out of JellyRest once per block: a local copy
-// cannot alias the records the loop stores, so the compiler keeps it in registers.
-struct RestArrays {
-    const glm::vec3* positions;
-    size_t count;
-    const float *x, *y, *z; // the lane copy, or null
-
-    explicit RestArrays(const JellyRest& rest) : positions(rest.positions), count(rest.count) {
-        const bool lanes = rest.lanes && rest.lanes->size() == rest.count;
-        x = lanes ? rest.lanes->x.data() : nullptr;
-        y = lanes ? rest.lanes->y.data() : nullptr;
-        z = lanes ? rest.lanes->z.data() : nullptr;
-    }
-};
-
 // The rest positions of the eight records' IDs, gathered one by one.
-WR_AVX inline Wide3 LoadRestById(const float* rec, const RestArrays& rest) {
+WR_AVX inline Wide3 LoadRestById(const float* rec, const JellyRest& rest) {
     __m256 r[4];
     for (int j = 0; j < 4; ++j)
         r[j] = _mm256_insertf128_ps(
@@ -89,7 +74,7 @@ WR_AVX inline Wide3 LoadRestById(const float* rec, const RestArrays& rest) {
 
 // The group's rest positions: IDs that run on from the first record's (a mesh's records in vertex order)
 // load as one run, from the lane copy where there is one; any other IDs are gathered.
-WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const RestArrays& rest) {
+WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const JellyRest& rest) {
     const int32_t id0 = RecordId(rec);
     if (id0 < 0 || static_cast<size_t>(id0) + 8 > rest.count || !IsRun(id, id0))
         return LoadRestById(rec, rest);
@@ -157,7 +142,7 @@ WR_AVX inline Wide3 Transform(const __m256 (&m)[4][3], const Wide3& p) {
 
 // One group of eight records (80 floats from `rec`) and their 24 output floats.
 template <bool Unit>
-[[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, float* out, const RestArrays& rest,
+[[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, float* out, const JellyRest& rest,
                                                     const WideConstants& c) {
     // (ID, P) of records j and j + 4 per register, transposed; velocity follows once it is needed.
     __m256 id = Load2(rec, rec + 40), px = Load2(rec + 10, rec + 50), py = Load2(rec + 20, rec + 60),
@@ -205,9 +190,8 @@ template <bool Unit>
 }
 
 template <bool Unit>
-[[gnu::noinline]] WR_AVX void StepAvx(float* records, glm::vec3* output, int32_t count,
-                                      const JellyRest& restIn, const WideConstants& c) {
-    const RestArrays rest(restIn);
+[[gnu::noinline]] WR_AVX void StepAvx(float* records, glm::vec3* output, int32_t count, const JellyRest rest,
+                                      const WideConstants& c) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
         StepGroup<Unit>(records + static_cast<ptrdiff_t>(RecordFloats) * i, &output[i].x, rest, c);

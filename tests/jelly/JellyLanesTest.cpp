@@ -77,8 +77,7 @@ void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, 
                                                         Random::InsideUnitSphere() * 0.2f));
     }
     const JellyRestLanes restLanes(rest);
-    const JellyRest restView{rest.data(), rest.size(),
-                             path == Path::BlockWithRestLanes ? &restLanes : nullptr};
+    const JellyRest restView(rest, path == Path::BlockWithRestLanes ? &restLanes : nullptr);
     std::vector<Record> scalar = block;
     std::vector<glm::vec3> blockOut(count), scalarOut(count);
     const JellyFloatMode floatMode;
