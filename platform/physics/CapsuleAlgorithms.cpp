@@ -68,6 +68,17 @@ public:
     }
 
 protected:
+    // One contact closer than the threshold. The normal leaves the surface at `onSurface`: the triangle's
+    // against a capsule, the capsule's against a sphere. The manifold gets them in the pair's order.
+    void Add(btManifoldResult* out, const btVector3& normal, const btVector3& onSurface, btScalar depth,
+             btScalar threshold) const {
+        if (depth >= threshold) return;
+        if (_swapped)
+            out->addContactPoint(-normal, onSurface + normal * depth, depth);
+        else
+            out->addContactPoint(normal, onSurface, depth);
+    }
+
     btPersistentManifold* _manifold = nullptr;
     bool _own = false;
     bool _swapped;
@@ -94,15 +105,9 @@ public:
         const btScalar threshold =
             _manifold->getContactBreakingThreshold() + out->m_closestPointDistanceThreshold;
         const btScalar distance = length - sphere->getRadius() - capsule->getRadius();
-        if (distance < threshold) {
-            // Normal from the capsule towards the sphere.
-            const btVector3 normal = length > SIMD_EPSILON ? d / length : btVector3(0, 1, 0);
-            const btVector3 onCapsule = axisPoint + normal * capsule->getRadius();
-            if (_swapped)
-                out->addContactPoint(-normal, onCapsule + normal * distance, distance);
-            else
-                out->addContactPoint(normal, onCapsule, distance);
-        }
+        // Normal from the capsule towards the sphere.
+        const btVector3 normal = length > SIMD_EPSILON ? d / length : btVector3(0, 1, 0);
+        Add(out, normal, axisPoint + normal * capsule->getRadius(), distance, threshold);
         if (_own) out->refreshContactPoints();
     }
 
@@ -213,17 +218,6 @@ private:
     // closest.
     static constexpr btScalar FaceTolerance = btScalar(1e-4);
     static constexpr btScalar EdgeTolerance = btScalar(1e-4);
-
-    // One contact, normal from the triangle towards the capsule and the point on the triangle's surface, as
-    // the manifold expects them for the pair's order.
-    void Add(btManifoldResult* out, const btVector3& normal, const btVector3& onTriangle, btScalar depth,
-             btScalar threshold) const {
-        if (depth >= threshold) return;
-        if (_swapped)
-            out->addContactPoint(-normal, onTriangle + normal * depth, depth);
-        else
-            out->addContactPoint(normal, onTriangle, depth);
-    }
 
     // Whether a point of the triangle lies only on edges inside a flat stretch of its mesh. The neighbour
     // across such an edge is at least as close, so it gives the contact, with its face normal.

@@ -376,8 +376,8 @@ void Scene::FreeDestroyed() {
     std::erase_if(_physicsStepComponents, destroying);
     std::erase_if(_frameComponents, destroying);
     std::erase_if(_afterFrameComponents, destroying);
-    std::erase_if(_pendingStart, [](Component* c) { return c->_destroying; });
-    std::erase_if(_pendingCreate, [](Component* c) { return c->_destroying; });
+    std::erase_if(_pendingStart, destroying);
+    std::erase_if(_pendingCreate, destroying);
     // Components destroyed on their own leave their live objects now.
     for (const auto& o : _objects)
         if (!o->_destroying) std::erase_if(o->_components, [](const auto& c) { return c->_destroying; });
