@@ -102,8 +102,10 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 bool PreferenceStore::Save() {
     if (_file.empty()) return false;
     nlohmann::json root = nlohmann::json::object();
-    for (const auto& [key, value] : _values)
-        std::visit([&root, &key](const auto& v) { root[key] = v; }, value);
+    for (const auto& entry : _values) {
+        const std::string& key = entry.first;
+        std::visit([&root, &key](const auto& v) { root[key] = v; }, entry.second);
+    }
     const std::string text = root.dump(2) + "\n";
     std::filesystem::path temp = _file;
     temp += ".tmp";
