@@ -61,7 +61,8 @@ private:
     JellyJobManager* LiveManager() const;
 
     Bounds _rendererBounds;
-    JellyRestLanes _restLanes; // vertexArrayOrigin for the vector loop
+    // vertexArrayOrigin as lanes for the vector loop, shared by every jelly of the same rest shape.
+    std::shared_ptr<const JellyRestLanes> _restLanes;
     MeshInfo _meshInfo;
     Ref<JellyJobManager> _manager;
     int32_t _jellyId = 0;
