@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "jelly/JellyFrameSteps.h"
 #include "jelly/JellyJobManager.h"
 #include "jelly/JellySpringLanes.h"
 #include "platform/input/Input.h"
@@ -80,7 +81,9 @@ void Jelly::SetUp() {
         JellyJobManager& manager = JellyJobManager::Instance();
         if (manager.AcceptsMesh(*OriginalMesh)) JoinBatch(manager);
     }
-    if (!_batched) _restLanes = RestLanesFor(vertexArrayOrigin); // only single mode steps its own
+    if (_batched) return;
+    _restLanes = RestLanesFor(vertexArrayOrigin); // only single mode steps its own
+    _frameSteps = &GetScene().Service<JellyFrameSteps>();
 }
 
 void Jelly::JoinBatch(JellyJobManager& manager) {
@@ -103,10 +106,22 @@ void Jelly::OnFrame() {
     if (GetScene().Service<Input>().GetKeyDown("A")) Stress({0.0f, 1.0f, 0.0f});
     if (!_setUp || _batched) return;
 
-    const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
-    const glm::mat4 toLocal = GetTransform().WorldToLocalMatrix();
+    RunQueuedStep(); // one queued by an update called outside the scene's frame
     if (MeshRenderer* r = renderer.Get()) _rendererBounds = r->WorldBounds();
-    const JellySettings settings = Settings();
+    _queuedStep.toWorld = GetTransform().LocalToWorldMatrix();
+    _queuedStep.toLocal = GetTransform().WorldToLocalMatrix();
+    _queuedStep.settings = Settings();
+    _queuedStep.slot = _frameSteps->Queue(*this);
+    _queuedStep.queued = true;
+}
+
+void Jelly::RunQueuedStep() {
+    if (!_queuedStep.queued) return;
+    _queuedStep.queued = false;
+    Step(_queuedStep.toWorld, _queuedStep.toLocal, _queuedStep.settings);
+}
+
+void Jelly::Step(const glm::mat4& toWorld, const glm::mat4& toLocal, const JellySettings& settings) {
     const JellyFloatMode floatMode;
     // Output goes to vertexArray[ID]: the kernel writes runs of consecutive IDs (set-up builds them in
     // vertex order) as blocks and any other record on its own.
@@ -120,6 +135,8 @@ void Jelly::OnFrame() {
 }
 
 void Jelly::OnDestroyed() {
+    if (_queuedStep.queued) _frameSteps->Cancel(_queuedStep.slot);
+    _queuedStep.queued = false;
     if (!_batched) return;
     if (JellyJobManager* manager = LiveManager()) manager->RemoveMeshRequest(_jellyId);
 }
@@ -129,6 +146,7 @@ void Jelly::Stress(const glm::vec3& stressDirection) {
         if (JellyJobManager* manager = LiveManager()) manager->Stress(stressDirection, _jellyId);
         return;
     }
+    RunQueuedStep();
     for (JellyVertex& v : jv)
         v.Position = v.Position + stressDirection;
 }
@@ -138,6 +156,7 @@ void Jelly::StressMultiplied(const glm::vec3& positionMultiplier) {
         if (JellyJobManager* manager = LiveManager()) manager->StressMultiplied(positionMultiplier, _jellyId);
         return;
     }
+    RunQueuedStep();
     const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
     const glm::mat4 toLocal = GetTransform().WorldToLocalMatrix();
     for (JellyVertex& v : jv) {
@@ -148,6 +167,7 @@ void Jelly::StressMultiplied(const glm::vec3& positionMultiplier) {
 
 void Jelly::StressRotational(const glm::vec3& axis, float amount) {
     if (_batched) return;
+    RunQueuedStep();
     for (JellyVertex& v : jv) {
         const glm::vec3 centre = GetTransform().Position();
         const glm::vec3 t = glm::cross(axis, centre - v.Position);
