@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     app.add_option("--level", options.level, "play this level index (stored as the level to play next)")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
+    app.add_option("--audio-out", options.audioOut,
+                   "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
     bool checkLevels = false;
     app.add_flag("--check-levels", checkLevels,
                  "play every level with autoplay and without taps, and report");

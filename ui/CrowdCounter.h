@@ -1,0 +1,58 @@
+#pragma once
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "platform/data/Reflection.h"
+
+class PlayerCreationManager;
+class PlayerGroupManager;
+class PlayersCenterProvider;
+class RectTransform;
+class Text;
+
+// The crowd's size over the crowd's centre: it pulses when runners join, a "+N" floats up from the gate or
+// figure that added them, and the number flashes when runners are lost. It reads the crowd and its centre
+// after everything else has moved and changes nothing in them. Animations run in unscaled time.
+class CrowdCounter : public Component {
+    WR_COMPONENT(CrowdCounter)
+
+    void OnStart() override;
+    void OnDestroyed() override;
+    void OnAfterFrame() override;
+
+private:
+    struct Pop {
+        glm::vec3 anchor{0.0f}; // world point it rises from
+        int count = 0;
+        float age = 0.0f;
+        bool live = false;
+    };
+    void OnPlayerAdded(glm::vec3 where, bool byGate);
+    // Places `rect` at the screen point of `world`, offset upwards by `lift` canvas units; false when the
+    // point is behind the camera.
+    bool Place(RectTransform& rect, const glm::vec3& world, float lift) const;
+
+    Ref<Text> _counter;
+    std::vector<Ref<Text>> _popTexts; // reused for the "+N" labels, oldest first when all are taken
+    Ref<GameObject> _hiddenWith;      // the counter hides while this (the start screen) is shown
+    float _height = 2.4f;             // world units above the centre
+    float _popScale = 1.4f;
+    float _popTime = 0.22f;
+    glm::vec4 _flashColor{1.0f, 0.3f, 0.3f, 1.0f};
+    float _flashTime = 0.4f;
+    float _popHeight = 2.0f;    // world units above the gate or figure
+    float _popRise = 220.0f;    // canvas units per second
+    float _popLife = 0.9f;      // seconds
+    float _popMergeTime = 0.6f; // joins at the same gate within this time add to one label
+    float _popMergeDistance = 5.0f;
+
+    Ref<PlayerGroupManager> _group;
+    Ref<PlayerCreationManager> _creation;
+    Ref<PlayersCenterProvider> _centre;
+    std::vector<Pop> _pops;
+    float _baseSize = 0.0f;
+    glm::vec4 _baseColor{1.0f};
+    size_t _lastCount = 0;
+    float _pulse = 1e9f, _flash = 1e9f; // seconds since the last pulse and flash
+};
