@@ -15,10 +15,10 @@ const std::map<std::string, std::string>& Buttons() {
         {"restart", "Canvas/GameOverPanel/Restart"},
         {"tap-to-start", "Canvas/HudPanel/TapToStart"},
         {"settings", "Canvas/MainPanel/Gear"},
-        {"sound", "Canvas/SettingsPanel/Card/Sound"},
-        {"music", "Canvas/SettingsPanel/Card/Music"},
-        {"vibration", "Canvas/SettingsPanel/Card/Vibration"},
-        {"close-settings", "Canvas/SettingsPanel/Card/Close"}};
+        {"sound", "Canvas/SettingsPanel/Dialog/Card/Sound"},
+        {"music", "Canvas/SettingsPanel/Dialog/Card/Music"},
+        {"vibration", "Canvas/SettingsPanel/Dialog/Card/Vibration"},
+        {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close"}};
     return buttons;
 }
 

@@ -147,5 +147,6 @@ int RunWindowed(const RunOptions& options) {
     }
     if (!session.Finish(scene)) status = 1;
     PreferenceStore::Get().Save();
+    Haptics::Install(nullptr); // close the controller while SDL is still up
     return status;
 }

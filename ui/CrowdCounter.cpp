@@ -10,11 +10,13 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 WR_REGISTER_COMPONENT(CrowdCounter) {
     type.Field("_counter", &CrowdCounter::_counter)
+        .Field("_badge", &CrowdCounter::_badge)
         .Field("_popTexts", &CrowdCounter::_popTexts)
         .Field("_hiddenWith", &CrowdCounter::_hiddenWith)
         .Field("_height", &CrowdCounter::_height)
@@ -23,6 +25,7 @@ WR_REGISTER_COMPONENT(CrowdCounter) {
         .Field("_flashColor", &CrowdCounter::_flashColor)
         .Field("_flashTime", &CrowdCounter::_flashTime)
         .Field("_popHeight", &CrowdCounter::_popHeight)
+        .Field("_popSide", &CrowdCounter::_popSide)
         .Field("_popRise", &CrowdCounter::_popRise)
         .Field("_popLife", &CrowdCounter::_popLife)
         .Field("_popMergeTime", &CrowdCounter::_popMergeTime)
@@ -34,6 +37,7 @@ void CrowdCounter::OnStart() {
     _centre = &PlayersCenterProvider::Instance();
     _creation = &PlayerCreationManager::Instance();
     _creation->PlayerAddedEvent.Subscribe(this, &CrowdCounter::OnPlayerAdded);
+    if (_badge) _badgeAlpha = _badge->Alpha();
     if (_counter) {
         _baseSize = _counter->FontSize();
         _baseColor = _counter->Color();
@@ -64,7 +68,7 @@ void CrowdCounter::OnPlayerAdded(glm::vec3 where, bool byGate) {
     *slot = {where, 1, 0.0f, true};
 }
 
-bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, float lift) const {
+bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift) const {
     const Camera* camera = Camera::Main(GetScene());
     const Canvas* canvas = rect.GetCanvas();
     if (!camera || !canvas) return false;
@@ -72,7 +76,7 @@ bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, float lift
     if (screen.z <= camera->NearClip()) return false;
     const float scale = std::max(canvas->ScaleFactor(), 1e-6f);
     rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-    rect.SetAnchoredPosition({screen.x / scale, screen.y / scale + lift});
+    rect.SetAnchoredPosition(glm::vec2(screen.x, screen.y) / scale + shift);
     return true;
 }
 
@@ -87,9 +91,13 @@ void CrowdCounter::OnAfterFrame() {
 
     if (Text* text = _counter.Get()) {
         const bool hidden = count == 0 || (_hiddenWith && _hiddenWith->ActiveInHierarchy());
-        auto* rect = text->GetComponent<RectTransform>();
+        // The number and its badge move together: the badge's object carries the placement.
+        Image* badge = _badge.Get();
+        auto* rect = (badge ? badge->GetGameObject() : text->GetGameObject()).GetComponent<RectTransform>();
         const glm::vec3 centre = _centre ? _centre->LastCenter() : glm::vec3(0.0f);
-        if (hidden || !rect || !Place(*rect, centre + glm::vec3(0.0f, _height, 0.0f), 0.0f)) {
+        const bool shown = !hidden && rect && Place(*rect, centre + glm::vec3(0.0f, _height, 0.0f), {});
+        if (badge) badge->SetAlpha(shown ? _badgeAlpha : 0.0f);
+        if (!shown) {
             text->SetText("");
         } else {
             text->SetText(std::to_string(count));
@@ -108,7 +116,7 @@ void CrowdCounter::OnAfterFrame() {
         if (pop.live) pop.age += dt;
         if (pop.live && pop.age >= _popLife) pop.live = false;
         if (!pop.live || !rect ||
-            !Place(*rect, pop.anchor + glm::vec3(0.0f, _popHeight, 0.0f), _popRise * pop.age)) {
+            !Place(*rect, pop.anchor + glm::vec3(0.0f, _popHeight, 0.0f), {_popSide, _popRise * pop.age})) {
             text->SetText("");
             continue;
         }

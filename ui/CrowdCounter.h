@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
@@ -8,6 +9,7 @@
 class PlayerCreationManager;
 class PlayerGroupManager;
 class PlayersCenterProvider;
+class Image;
 class RectTransform;
 class Text;
 
@@ -29,20 +31,22 @@ private:
         bool live = false;
     };
     void OnPlayerAdded(glm::vec3 where, bool byGate);
-    // Places `rect` at the screen point of `world`, offset upwards by `lift` canvas units; false when the
+    // Places `rect` at the screen point of `world`, shifted by `shift` canvas units; false when the
     // point is behind the camera.
-    bool Place(RectTransform& rect, const glm::vec3& world, float lift) const;
+    bool Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift) const;
 
     Ref<Text> _counter;
+    Ref<Image> _badge;                // behind the number, shown with it
     std::vector<Ref<Text>> _popTexts; // reused for the "+N" labels, oldest first when all are taken
     Ref<GameObject> _hiddenWith;      // the counter hides while this (the start screen) is shown
-    float _height = 2.4f;             // world units above the centre
+    float _height = 5.5f;             // world units above the centre
     float _popScale = 1.4f;
     float _popTime = 0.22f;
     glm::vec4 _flashColor{1.0f, 0.3f, 0.3f, 1.0f};
     float _flashTime = 0.4f;
-    float _popHeight = 2.0f;    // world units above the gate or figure
-    float _popRise = 220.0f;    // canvas units per second
+    float _popHeight = 3.4f;    // world units above the gate or figure
+    float _popSide = 170.0f;    // canvas units to the right, clear of the counter
+    float _popRise = 280.0f;    // canvas units per second
     float _popLife = 0.9f;      // seconds
     float _popMergeTime = 0.6f; // joins at the same gate within this time add to one label
     float _popMergeDistance = 5.0f;
@@ -51,7 +55,7 @@ private:
     Ref<PlayerCreationManager> _creation;
     Ref<PlayersCenterProvider> _centre;
     std::vector<Pop> _pops;
-    float _baseSize = 0.0f;
+    float _baseSize = 0.0f, _badgeAlpha = 1.0f;
     glm::vec4 _baseColor{1.0f};
     size_t _lastCount = 0;
     float _pulse = 1e9f, _flash = 1e9f; // seconds since the last pulse and flash
