@@ -52,6 +52,8 @@ void AudioService::OnEndOfFrame() {
     _due += static_cast<double>(GetScene().GetTime().unscaledDeltaTime) * SampleRate;
     const auto count = static_cast<size_t>(_due);
     _due -= static_cast<double>(count);
+    if (!_heard) _mixer.SnapBusGains(); // a run that starts muted starts silent
+    _heard = true;
     _block.resize(count);
     _mixer.Mix(_block.data(), count);
     if (_recording.IsOpen()) _recording.Append(_block.data(), count);

@@ -47,5 +47,6 @@ private:
     WavWriter _recording;
     std::map<std::string, ClipId> _loaded;
     std::vector<int16_t> _block;
-    double _due = 0.0; // samples owed to the clock, with the fraction carried between frames
+    bool _heard = false; // a block has gone out: switches glide from now on
+    double _due = 0.0;   // samples owed to the clock, with the fraction carried between frames
 };

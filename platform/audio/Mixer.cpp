@@ -4,9 +4,10 @@
 #include <cmath>
 
 namespace {
-// Below the knee the signal passes unchanged; above it, it bends smoothly towards full scale.
+// Below the knee the signal passes unchanged; above it, it bends smoothly towards a ceiling just under
+// full scale, which it never reaches.
 float SoftLimit(float x) {
-    constexpr float knee = 0.8f, room = 1.0f - knee;
+    constexpr float knee = 0.8f, room = 0.95f - knee;
     const float a = std::fabs(x);
     if (a <= knee) return x;
     const float bent = knee + room * std::tanh((a - knee) / room);
@@ -29,6 +30,11 @@ void Mixer::SetVoiceLimits(int total, int perClip) {
 
 void Mixer::SetBusGain(Bus bus, float gain) {
     _busTarget[static_cast<int>(bus)] = std::clamp(gain, 0.0f, 1.0f);
+}
+
+void Mixer::SnapBusGains() {
+    for (int b = 0; b < 2; ++b)
+        _busGain[b] = _busTarget[b];
 }
 
 void Mixer::Retire(Voice& voice) {

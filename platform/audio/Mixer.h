@@ -11,7 +11,8 @@ struct SoundClip {
 // Mixes clips into 16-bit mono samples, pulled one block at a time by whoever owns the clock (a frame's
 // worth per game frame). Voices are limited per clip and in total: a voice pushed out fades over a few
 // milliseconds instead of stopping dead. Two buses (effects and music) ramp to their gains, so muting
-// never clicks, and a soft limiter above -2 dBFS keeps any pile-up from clipping.
+// never clicks, and a soft limiter above -2 dBFS keeps any
+// pile-up under -0.5 dBFS.
 class Mixer {
 public:
     enum class Bus { Effects, Music };
@@ -26,7 +27,9 @@ public:
     void Play(ClipId clip, float gain = 1.0f, float pitch = 1.0f, Bus bus = Bus::Effects);
     // Starts a looping clip on the music bus, replacing the one playing.
     void PlayLoop(ClipId clip, float gain);
+    // Bus gains glide there over 20 ms; SnapBusGains() jumps (before anything has been heard).
     void SetBusGain(Bus bus, float gain);
+    void SnapBusGains();
     void SetVoiceLimits(int total, int perClip);
 
     void Mix(int16_t* out, size_t count);
