@@ -84,7 +84,7 @@ int RunWindowed(const RunOptions& options) {
         if (device->Start(AudioService::SampleRate, audioError))
             scene.Service<AudioService>().AttachDevice(std::move(device));
         else
-            spdlog::info("no sound: {}", audioError);
+            spdlog::debug("no sound: {}", audioError);
         Haptics::Install(std::make_unique<SdlRumbleHaptics>());
     }
     Renderer& renderer = scene.Service<Renderer>();

@@ -71,10 +71,10 @@ TEST_F(AudioOut, UnwritableFileIsRefused) {
 
 // In the window too the recording runs in game time, and the music is in it.
 TEST_F(AudioOut, WindowedRunRecordsToo) {
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " +
-        std::string(WR_BINARY) + " --data-dir " + (dir / "d").string() + " --frames 90 --screenshot " +
-        (dir / "shot.png").string() + " --audio-out " + (dir / "window.wav").string() + " 2>&1";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                                std::string(WR_BINARY) + " --data-dir " + (dir / "d").string() +
+                                " --frames 90 --screenshot " + (dir / "shot.png").string() + " --audio-out " +
+                                (dir / "window.wav").string() + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
