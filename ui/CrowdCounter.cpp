@@ -90,7 +90,7 @@ void CrowdCounter::OnAfterFrame() {
     _flash += dt;
 
     if (Text* text = _counter.Get()) {
-        const bool hidden = count == 0 || (_hiddenWith && _hiddenWith->ActiveInHierarchy());
+        const bool hidden = count == 0 || (_hiddenWith && _hiddenWith->GetGameObject().ActiveInHierarchy());
         // The number and its badge move together: the badge's object carries the placement.
         Image* badge = _badge.Get();
         auto* rect = (badge ? badge->GetGameObject() : text->GetGameObject()).GetComponent<RectTransform>();

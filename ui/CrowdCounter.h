@@ -38,7 +38,7 @@ private:
     Ref<Text> _counter;
     Ref<Image> _badge;                // behind the number, shown with it
     std::vector<Ref<Text>> _popTexts; // reused for the "+N" labels, oldest first when all are taken
-    Ref<GameObject> _hiddenWith;      // the counter hides while this (the start screen) is shown
+    Ref<RectTransform> _hiddenWith;   // the counter hides while this (the start screen) is shown
     float _height = 5.5f;             // world units above the centre
     float _popScale = 1.4f;
     float _popTime = 0.22f;

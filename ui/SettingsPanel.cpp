@@ -5,6 +5,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/GameSettings.h"
 
@@ -33,11 +34,11 @@ void SettingsPanel::OnStart() {
 
 void SettingsPanel::Open() {
     ShowAll();
-    if (_panel) _panel->SetActive(true);
+    if (_panel) _panel->GetGameObject().SetActive(true);
 }
 
 void SettingsPanel::Close() {
-    if (_panel) _panel->SetActive(false);
+    if (_panel) _panel->GetGameObject().SetActive(false);
 }
 
 void SettingsPanel::Toggle(const char* key) {

@@ -2,6 +2,7 @@
 #include "platform/data/Reflection.h"
 
 class Button;
+class RectTransform;
 
 // The settings: a gear opens a panel of three switches (sound, music, vibration) and a close button.
 // Each switch stores its choice at once (GameSettings) and shows it: its "State" child reads ON or OFF
@@ -22,7 +23,7 @@ private:
     void ShowAll();
 
     Ref<Button> _open;
-    Ref<GameObject> _panel;
+    Ref<RectTransform> _panel; // the dialog shown and hidden
     Ref<Button> _close;
     Ref<Button> _sound;
     Ref<Button> _music;
