@@ -27,6 +27,7 @@ WR_REGISTER_COMPONENT(CrowdCounter) {
         .Field("_popHeight", &CrowdCounter::_popHeight)
         .Field("_popSide", &CrowdCounter::_popSide)
         .Field("_popRise", &CrowdCounter::_popRise)
+        .Field("_popRiseTime", &CrowdCounter::_popRiseTime)
         .Field("_popLife", &CrowdCounter::_popLife)
         .Field("_popMergeTime", &CrowdCounter::_popMergeTime)
         .Field("_popMergeDistance", &CrowdCounter::_popMergeDistance);
@@ -56,19 +57,20 @@ void CrowdCounter::OnPlayerAdded(glm::vec3 where, bool byGate) {
     if (_pops.empty()) return;
     if (byGate)
         for (Pop& p : _pops)
-            if (p.live && p.age < _popMergeTime && glm::length(p.anchor - where) < _popMergeDistance) {
+            if (p.live && p.sinceAdd < _popMergeTime && glm::length(p.anchor - where) < _popMergeDistance) {
                 ++p.count;
+                p.sinceAdd = 0.0f;
                 return;
             }
     // A free label, else the one that has been up longest.
     auto slot = std::find_if(_pops.begin(), _pops.end(), [](const Pop& p) { return !p.live; });
     if (slot == _pops.end())
         slot = std::max_element(_pops.begin(), _pops.end(),
-                                [](const Pop& a, const Pop& b) { return a.age < b.age; });
-    *slot = {where, 1, 0.0f, true};
+                                [](const Pop& a, const Pop& b) { return a.sinceAdd < b.sinceAdd; });
+    *slot = {where, 1, 0.0f, 0.0f, true};
 }
 
-bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift) const {
+bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift, float margin) const {
     const Camera* camera = Camera::Main(GetScene());
     const Canvas* canvas = rect.GetCanvas();
     if (!camera || !canvas) return false;
@@ -76,7 +78,10 @@ bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, glm::vec2 
     if (screen.z <= camera->NearClip()) return false;
     const float scale = std::max(canvas->ScaleFactor(), 1e-6f);
     rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
-    rect.SetAnchoredPosition(glm::vec2(screen.x, screen.y) / scale + shift);
+    glm::vec2 at = glm::vec2(screen.x, screen.y) / scale + shift;
+    const float width = canvas->ScreenSize().x / scale;
+    if (margin > 0.0f) at.x = std::clamp(at.x, margin, std::max(margin, width - margin));
+    rect.SetAnchoredPosition(at);
     return true;
 }
 
@@ -113,15 +118,19 @@ void CrowdCounter::OnAfterFrame() {
         Text* text = _popTexts[i].Get();
         if (!text) continue;
         auto* rect = text->GetComponent<RectTransform>();
-        if (pop.live) pop.age += dt;
-        if (pop.live && pop.age >= _popLife) pop.live = false;
+        if (pop.live) {
+            pop.age += dt;
+            pop.sinceAdd += dt;
+        }
+        if (pop.live && pop.sinceAdd >= _popLife) pop.live = false;
         if (!pop.live || !rect ||
-            !Place(*rect, pop.anchor + glm::vec3(0.0f, _popHeight, 0.0f), {_popSide, _popRise * pop.age})) {
+            !Place(*rect, pop.anchor + glm::vec3(0.0f, _popHeight, 0.0f),
+                   {_popSide, _popRise * std::min(pop.age, _popRiseTime)}, rect->SizeDelta().x * 0.5f)) {
             text->SetText("");
             continue;
         }
         text->SetText("+" + std::to_string(pop.count));
-        const float fade = pop.age / _popLife;
+        const float fade = pop.sinceAdd / _popLife;
         text->SetAlpha(1.0f - fade * fade);
     }
 }

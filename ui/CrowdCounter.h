@@ -27,13 +27,14 @@ private:
     struct Pop {
         glm::vec3 anchor{0.0f}; // world point it rises from
         int count = 0;
-        float age = 0.0f;
+        float age = 0.0f;      // since it appeared: it rises for `_popRiseTime`
+        float sinceAdd = 0.0f; // since its last runner: it fades over `_popLife`
         bool live = false;
     };
     void OnPlayerAdded(glm::vec3 where, bool byGate);
-    // Places `rect` at the screen point of `world`, shifted by `shift` canvas units; false when the
-    // point is behind the camera.
-    bool Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift) const;
+    // Places `rect` at the screen point of `world`, shifted by `shift` canvas units and, with `margin`,
+    // kept that far inside the screen's sides; false when the point is behind the camera.
+    bool Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift, float margin = 0.0f) const;
 
     Ref<Text> _counter;
     Ref<Image> _badge;                // behind the number, shown with it
@@ -45,10 +46,11 @@ private:
     glm::vec4 _flashColor{1.0f, 0.3f, 0.3f, 1.0f};
     float _flashTime = 0.4f;
     float _popHeight = 3.4f;    // world units above the gate or figure
-    float _popSide = 170.0f;    // canvas units to the right, clear of the counter
+    float _popSide = 250.0f;    // canvas units to the right, clear of the counter
     float _popRise = 280.0f;    // canvas units per second
-    float _popLife = 0.9f;      // seconds
-    float _popMergeTime = 0.6f; // joins at the same gate within this time add to one label
+    float _popRiseTime = 0.8f;  // seconds
+    float _popLife = 0.9f;      // seconds after its last runner
+    float _popMergeTime = 0.4f; // a join at the same gate this soon after the last adds to its label
     float _popMergeDistance = 5.0f;
 
     Ref<PlayerGroupManager> _group;
