@@ -41,9 +41,14 @@ TEST(SoundFiles, BakedSoundsAreTheRecipesAndLeaveHeadroom) {
             peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.2f);
         EXPECT_LT(peak, 0.6f);
-        if (recipe.name != "music") { // the loop's end flows into its start instead
+        if (recipe.name != "music") {
             EXPECT_LT(std::fabs(clip->samples.front()), 0.01f);
             EXPECT_LT(std::fabs(clip->samples.back()), 0.001f);
+        } else { // the loop's end flows into its start: no bigger step there than inside
+            float largest = 0.0f;
+            for (size_t i = 1; i < clip->samples.size(); ++i)
+                largest = std::max(largest, std::fabs(clip->samples[i] - clip->samples[i - 1]));
+            EXPECT_LT(std::fabs(clip->samples.front() - clip->samples.back()), 0.1f * largest);
         }
     }
 }
