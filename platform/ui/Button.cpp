@@ -23,5 +23,5 @@ const glm::vec4& Button::StateTint() const {
 void Button::Press() {
     if (!_interactable || !IsActiveAndEnabled()) return;
     ClickedEvent.Raise();
-    GetScene().Service<UiEventSystem>().ButtonPressedEvent.Raise();
+    if (auto* ui = GetScene().FindService<UiEventSystem>()) ui->ButtonPressedEvent.Raise();
 }
