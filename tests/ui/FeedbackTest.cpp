@@ -119,7 +119,9 @@ TEST_F(Feedback, OutcomeScreensShowTheirFigures) {
             Event<float>::Handler::Lambda([&](float p) { lastProgress = p; }));
     bool lost = false;
     GameManager::Instance().LevelFailEvent.Subscribe(Event<int32_t>::Handler::Lambda([&](int32_t) {
-        if (!lost) EXPECT_GT(lastProgress, 0.01f);
+        if (!lost) {
+            EXPECT_GT(lastProgress, 0.01f);
+        }
         lost = true;
     }));
     RunTo(1200);
@@ -174,8 +176,9 @@ TEST_F(Feedback, HapticsFollowThePlayAndTheSwitch) {
             EXPECT_EQ(pulseAt(f, 30), 1) << "tap at " << f;
         EXPECT_EQ(pulseAt(joins.front(), 30), 1);
         for (size_t i = 1; i < pulses.size(); ++i)
-            if (pulses[i].second == 30 && pulses[i - 1].second == 30 && pulses[i].first < wins[0])
+            if (pulses[i].second == 30 && pulses[i - 1].second == 30 && pulses[i].first < wins[0]) {
                 EXPECT_GE(pulses[i].first - pulses[i - 1].first, 9) << "light pulses closer than 0.15 s";
+            }
         // After the win: light, light, strong, about 0.12 s apart.
         std::vector<std::pair<int64_t, int64_t>> pattern;
         std::copy_if(pulses.begin(), pulses.end(), std::back_inserter(pattern),
