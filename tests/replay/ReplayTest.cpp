@@ -73,11 +73,21 @@ std::string RunGame(std::vector<std::string> args, bool oneCore) {
     return text;
 }
 
+// Level indices 0 .. n-1 for the n recordings here; level01 holds the first level, index 0.
+std::vector<int> RecordedLevels() {
+    std::vector<int> levels;
+    for (int i = 0;
+         fs::exists(Recorded / ("level" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ".report"));
+         ++i)
+        levels.push_back(i);
+    return levels;
+}
+
 struct ReplayTest : ::testing::TestWithParam<int> {};
 
 TEST_P(ReplayTest, AutoplayAndReplayGiveTheRecordedReportOnOneCoreAndOnAll) {
     char name[16];
-    std::snprintf(name, sizeof name, "level%02d", GetParam());
+    std::snprintf(name, sizeof name, "level%02d", GetParam() + 1);
     const fs::path taps = Recorded / (std::string(name) + ".taps");
     const std::string expected = ReadFile(Recorded / (std::string(name) + ".report"));
     ASSERT_FALSE(expected.empty()) << "no recorded report for " << name;
@@ -105,7 +115,7 @@ TEST_P(ReplayTest, AutoplayAndReplayGiveTheRecordedReportOnOneCoreAndOnAll) {
     fs::remove_all(data);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, ReplayTest, ::testing::Range(1, 13),
-                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ReplayTest, ::testing::ValuesIn(RecordedLevels()),
+                         [](const auto& info) { return "LevelIndex" + std::to_string(info.param); });
 
 } // namespace
