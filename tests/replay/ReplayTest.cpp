@@ -86,7 +86,7 @@ std::vector<int> RecordedLevels() {
 struct ReplayTest : ::testing::TestWithParam<int> {};
 
 TEST_P(ReplayTest, AutoplayAndReplayGiveTheRecordedReportOnOneCoreAndOnAll) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "level%02d", GetParam() + 1);
     const fs::path taps = Recorded / (std::string(name) + ".taps");
     const std::string expected = ReadFile(Recorded / (std::string(name) + ".report"));
