@@ -26,6 +26,12 @@ void PlayerGroupManager::OnStartRunning() {
 
 void PlayerGroupManager::OnPlayerCreated(Player& player) {
     _currentPlayers.push_back(&player);
+    _allPlayers.push_back(&player);
+}
+
+void PlayerGroupManager::OnPlayerDestroyed(Player& player) {
+    std::erase(_currentPlayers, &player);
+    std::erase(_allPlayers, &player);
 }
 
 void PlayerGroupManager::OutOfRoad(Player& player) {
@@ -40,9 +46,10 @@ void PlayerGroupManager::OnPlayerReachedFinish() {
 }
 
 void PlayerGroupManager::Reset() {
-    for (Player* player : _currentPlayers)
+    for (Player* player : _allPlayers)
         GetScene().Destroy(player->GetGameObject());
     _currentPlayers.clear();
+    _allPlayers.clear();
     Player& first = PlayerCreationManager::Instance().CreatePlayer(glm::vec3(0.0f));
     first.Reset();
     _isAnyPlayerReachedFinish = false;
