@@ -46,8 +46,11 @@ void PlayerGroupManager::OnPlayerReachedFinish() {
 }
 
 void PlayerGroupManager::Reset() {
-    for (Player* player : _allPlayers)
+    // The old runners go at the end of the frame; until then they must touch nothing of the new level.
+    for (Player* player : _allPlayers) {
+        player->GetGameObject().SetActive(false);
         GetScene().Destroy(player->GetGameObject());
+    }
     _currentPlayers.clear();
     _allPlayers.clear();
     Player& first = PlayerCreationManager::Instance().CreatePlayer(glm::vec3(0.0f));
