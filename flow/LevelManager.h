@@ -39,6 +39,7 @@ class LevelManager : public Component {
 
 private:
     void OnLevelCompleted();
+    int NextIndex() const;
     void OnLevelProgressUpdate(float progress) { LevelProgressUpdateEvent.Raise(progress); }
     void OnLevelFailed() { LevelFailedEvent.Raise(); }
 

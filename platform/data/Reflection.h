@@ -40,6 +40,8 @@ void ReadValue(const Json& v, bool& out, ReadContext& c);
 void ReadValue(const Json& v, int32_t& out, ReadContext& c);
 void ReadValue(const Json& v, int64_t& out, ReadContext& c);
 void ReadValue(const Json& v, float& out, ReadContext& c);
+// A finite number that fits a float, else a load error.
+float ReadNumber(const Json& v, ReadContext& c);
 void ReadValue(const Json& v, double& out, ReadContext& c);
 void ReadValue(const Json& v, std::string& out, ReadContext& c);
 void ReadValue(const Json& v, glm::vec2& out, ReadContext& c);
