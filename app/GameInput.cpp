@@ -8,7 +8,7 @@
 namespace {
 constexpr int SyntheticFinger = 100;
 constexpr int SyntheticFingerRange = 100;
-}
+} // namespace
 
 glm::vec2 GameInput::ButtonCentre(const std::string& name) const {
     GameObject* object = FindButtonObject(_scene, name);

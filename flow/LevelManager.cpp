@@ -102,4 +102,5 @@ void LevelManager::LoadLevel(int levelIndex) {
         const PathSample end = road->Evaluate(1.0);
         _finishLine->Init(end.position, end.forward);
     }
+    LevelLoadedEvent.Raise(levelIndex);
 }

@@ -26,6 +26,7 @@ class LevelManager : public Component {
     Event<int32_t> LevelUpEvent;
     Event<float> LevelProgressUpdateEvent;
     Event<> LevelFailedEvent;
+    Event<int32_t> LevelLoadedEvent; // a level index was built (first load, next, replay, restart)
 
     int CurrentLevelIndex() const { return _currentLevelIndex; }
     int GetCurrentLevel() const { return _currentLevelIndex + 1; }
