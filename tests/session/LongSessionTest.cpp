@@ -12,6 +12,7 @@
 #include "app/RunOptions.h"
 #include "flow/LevelManager.h"
 #include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ TEST(LongSession, EveryLevelEndsAndLeavesNothingBehind) {
         level = levels->CurrentLevelIndex();
         levelFrame = frame;
         const Census now = Count(scene);
+        // The tweens in flight as a level starts: a few of the screens and the last level's finish.
+        EXPECT_LT(scene.Service<TweenManager>().ActiveCount(), 120u) << "level " << level;
         const auto [it, isFirst] = first.emplace(levels->CurrentCatalogueEntry(), now);
         if (!isFirst) {
             EXPECT_EQ(now.objects, it->second.objects) << "level " << level;
