@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/Event.h"
@@ -29,7 +30,10 @@ class LevelManager : public Component {
     Event<int32_t> LevelLoadedEvent; // a level index was built (first load, next, replay, restart)
 
     int CurrentLevelIndex() const { return _currentLevelIndex; }
-    int GetCurrentLevel() const { return _currentLevelIndex + 1; }
+    // The number shown to the player (index + 1), held at the largest int for the last index.
+    int GetCurrentLevel() const {
+        return _currentLevelIndex < INT32_MAX ? _currentLevelIndex + 1 : INT32_MAX;
+    }
     void LoadCurrentLevel() { LoadLevel(_currentLevelIndex); }
     void LoadNextLevel();
     void LoadLevel(int levelIndex);
