@@ -219,7 +219,7 @@ private:
         Component* component = nullptr;
         if (overrideExisting)
             for (const auto& c : object.Components())
-                if (std::type_index(typeid(*c)) == type->type) {
+                if (const Component& held = *c; std::type_index(typeid(held)) == type->type) {
                     component = c.get();
                     break;
                 }
