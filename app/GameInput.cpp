@@ -7,7 +7,8 @@
 
 namespace {
 constexpr int SyntheticFinger = 100;
-}
+constexpr int SyntheticFingerRange = 100;
+} // namespace
 
 glm::vec2 GameInput::ButtonCentre(const std::string& name) const {
     GameObject* object = FindButtonObject(_scene, name);
@@ -27,10 +28,15 @@ std::string GameInput::ButtonAt(const glm::vec2& point) const {
 
 void GameInput::Poll(int64_t frame, std::vector<Touch>& touches, std::set<std::string>& keysDown) {
     if (_window) _window->Poll(frame, touches, keysDown);
-    int finger = SyntheticFinger;
-    for (const glm::vec2& p : _ending)
-        touches.push_back({finger++, p, TouchPhase::Ended});
+    // A touch ends with the finger it began with, so its button sees the whole press even when
+    // other touches begin or end in the same frame.
+    for (Touch t : _ending) {
+        t.phase = TouchPhase::Ended;
+        touches.push_back(t);
+    }
     _ending.clear();
+    // Touches begun in one frame end in the next: alternate finger ranges keep the two sets apart.
+    int finger = SyntheticFinger + (frame % 2 == 0 ? 0 : SyntheticFingerRange);
 
     std::vector<glm::vec2> began;
     const glm::ivec2 screen = _scene.Service<Input>().ScreenSize();
@@ -40,7 +46,7 @@ void GameInput::Poll(int64_t frame, std::vector<Touch>& touches, std::set<std::s
     if (_autoplayer) _autoplayer->Poll(_scene, frame, began);
     for (const glm::vec2& p : began) {
         touches.push_back({finger++, p, TouchPhase::Began});
-        _ending.push_back(p);
+        _ending.push_back(touches.back());
     }
     for (const Touch& t : touches)
         if (t.phase == TouchPhase::Began) {

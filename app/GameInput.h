@@ -27,6 +27,6 @@ private:
     InputSource* _window;
     PlayScript _script;
     std::unique_ptr<Autoplayer> _autoplayer;
-    std::vector<glm::vec2> _ending; // synthetic touches that began last frame and end now
+    std::vector<Touch> _ending; // synthetic touches that began last frame and end now, same fingers
     std::vector<std::string> _recorded;
 };

@@ -1,20 +1,28 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <limits>
 
 #include "app/BakeTool.h"
 #include "app/HeadlessRunner.h"
 #include "app/LevelChecker.h"
+#include "app/OptionChecks.h"
 #include "app/RunOptions.h"
 #include "app/SoundBake.h"
 #include "app/WindowRunner.h"
+
+namespace {
+// Runs longer than these are not runs anyone waits for (about 530 years of frames, 31 years of game time).
+constexpr int64_t MaxFrames = 1'000'000'000'000;
+constexpr double MaxSeconds = 1e9;
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Wobble Road: guide a crowd of jelly runners along a winding road."};
     RunOptions options;
     app.add_flag("--headless", options.headless, "run without a window, one fixed step per frame");
-    app.add_option("--frames", options.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", options.frames, "stop after N frames")->check(WholeNumberFrom(0, MaxFrames));
     app.add_option("--seconds", options.seconds, "stop after S seconds of game time")
-        ->check(CLI::NonNegativeNumber);
+        ->check(NumberFrom(0.0, MaxSeconds));
     app.add_option("--scene", options.scene, "scene file (default: assets/scene.json)");
     app.add_option("--data-dir", options.dataDir,
                    "folder for saved data (default: $XDG_DATA_HOME/wobble-road)");
@@ -35,7 +43,7 @@ int main(int argc, char** argv) {
                    "write every touch that began, for --taps replays");
     app.add_flag("--autoplay", options.autoplay, "play automatically, as a good player would");
     app.add_option("--level", options.level, "play this level index (stored as the level to play next)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumberFrom(0, std::numeric_limits<int32_t>::max()));
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
     app.add_option("--audio-out", options.audioOut,
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");

@@ -14,6 +14,8 @@ void RunReport::OnEndOfFrame() {
         if (auto* game = scene.FindFirst<GameManager>()) {
             game->LevelCompletedEvent.Subscribe(this, &RunReport::OnWon);
             game->LevelFailEvent.Subscribe(this, &RunReport::OnLost);
+            if (auto* levels = scene.FindFirst<LevelManager>())
+                levels->LevelLoadedEvent.Subscribe(this, &RunReport::OnLevelLoaded);
             _subscribed = true;
         }
     }

@@ -22,6 +22,11 @@ public:
 private:
     void OnWon(int32_t) { _outcome = "won"; }
     void OnLost(int32_t) { _outcome = "lost"; }
+    // A level built anew (next, replay, restart): the report now describes that one.
+    void OnLevelLoaded(int32_t) {
+        _outcome = "running";
+        _runnersMax = 0;
+    }
 
     std::string _outcome = "running";
     bool _subscribed = false;

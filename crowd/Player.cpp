@@ -1,5 +1,7 @@
 #include "crowd/Player.h"
 
+#include <glm/geometric.hpp>
+
 #include "crowd/MultiplierAnimController.h"
 #include "crowd/Obstacle.h"
 #include "crowd/PlayerArrangement.h"
@@ -72,6 +74,25 @@ void Player::KillPlayer() {
 void Player::StrikePlayer() {
     _isStruck = true;
     KillPlayer();
+}
+
+// A running runner must get somewhere: one held in place (wedged, rocking on the spot) would keep its
+// level from ever ending, so it is killed as if it had hit a block.
+void Player::OnFrame() {
+    const bool running = !_isKeeled && _playerController->GetControllerState().isStarted;
+    const double now = GetTime().time;
+    glm::vec3 here = GetTransform().Position();
+    here.y = 0.0f;
+    if (!running || _headwaySince < 0.0) {
+        _headwaySince = running ? now : -1.0;
+        _headwayFrom = here;
+        return;
+    }
+    if (now - _headwaySince < HeadwaySeconds) return;
+    const bool stuck = glm::distance(here, _headwayFrom) < MinHeadway;
+    _headwaySince = now;
+    _headwayFrom = here;
+    if (stuck) KillPlayer();
 }
 
 void Player::OnTriggerEntered(Collider& other) {

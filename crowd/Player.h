@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec3.hpp>
 #include <string>
 
 #include "platform/data/Reflection.h"
@@ -22,6 +23,9 @@ class Player : public Component {
     const std::string FinishTag = "Finish";
     const std::string ObstacleTag = "Obstacle";
     const std::string StaticObstacleTag = "StaticObstacle";
+    // A running runner that moves less than this far in this many seconds is stuck and drops out.
+    static constexpr float MinHeadway = 1.0f;
+    static constexpr double HeadwaySeconds = 4.0;
 
     bool IsOutOfRoad() const;
     bool IsKilled() const { return _isKeeled; }
@@ -31,6 +35,7 @@ class Player : public Component {
 
     void OnCreated() override;
     void OnDestroyed() override;
+    void OnFrame() override;
     void OnTriggerEntered(Collider& other) override;
     void OnCollision(const Collision& collision) override;
 
@@ -49,4 +54,7 @@ private:
     Ref<RoadChecker> _roadChecker;
     bool _isKeeled = false;
     bool _isStruck = false; // an obstacle, not the road's edge, took it out of the crowd
+    // Where the running runner stood at the last headway check, and when (scaled seconds).
+    glm::vec3 _headwayFrom{0.0f};
+    double _headwaySince = -1.0;
 };

@@ -1,5 +1,7 @@
 #include "crowd/PlayerController.h"
 
+#include <cmath>
+
 #include "core/Maths.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "jelly/JellyController.h"
@@ -58,6 +60,7 @@ void PlayerController::Reset() {
     GetTransform().SetPosition(_initialPosition);
     SetMovementState(PlayerMovementState{});
     _rotationalTween.Kill(true);
+    _tippedSteps = 0;
 }
 
 PlayerMovementState PlayerController::GetMovementState() const {
@@ -117,6 +120,15 @@ void PlayerController::HandleDrifting() {
 void PlayerController::AlignForwardWithDriftingDirection() {
     const glm::vec3 f = GetTransform().Forward();
     const glm::vec3& d = _controllerState.driftDirection;
+    // The heading keeps the body's pitch, which the road's contacts settle; but a runner that stays tipped
+    // far back rocks on its rounded end between two poses for ever while the push presses it into the
+    // road. Such a runner stands up again.
+    _tippedSteps = std::fabs(f.y) > MaxRunningPitch ? _tippedSteps + 1 : 0;
+    if (_tippedSteps > MaxTippedSteps) {
+        _tippedSteps = 0;
+        GetTransform().SetForward(d);
+        return;
+    }
     GetTransform().SetForward(Maths::Slerp(glm::vec3(d.x, f.y, d.z), d, 0.01f));
 }
 

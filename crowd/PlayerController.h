@@ -42,6 +42,10 @@ private:
     void ProcessMovingForwardAfterDrift();
     void MoveForward();
 
+    // The sine of the steepest pitch a running body keeps (30 degrees).
+    static constexpr float MaxRunningPitch = 0.5f;
+    static constexpr int MaxTippedSteps = 30;
+
     Ref<RigidBody> _body;
     Ref<GameObject> _centerOfMass;
     Ref<GameObject> _view;
@@ -55,4 +59,5 @@ private:
     Prefab _driftTrail;
     Ref<JellyController> _jellyController;
     Tween _rotationalTween;
+    int _tippedSteps = 0; // physics steps in a row tipped beyond the running pitch
 };

@@ -10,7 +10,10 @@
 #include <algorithm>
 
 WR_REGISTER_COMPONENT(PlayerCreationManager) {
-    type.Field("_playerTemplate", &PlayerCreationManager::_playerTemplate);
+    type.Field("_playerTemplate", &PlayerCreationManager::_playerTemplate)
+        .Check([](const PlayerCreationManager& m) -> std::string {
+            return m._playerTemplate ? "" : "_playerTemplate: the runner template is missing";
+        });
 }
 
 Player& PlayerCreationManager::CreatePlayer(const glm::vec3& position) {

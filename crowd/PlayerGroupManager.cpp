@@ -26,6 +26,12 @@ void PlayerGroupManager::OnStartRunning() {
 
 void PlayerGroupManager::OnPlayerCreated(Player& player) {
     _currentPlayers.push_back(&player);
+    _allPlayers.push_back(&player);
+}
+
+void PlayerGroupManager::OnPlayerDestroyed(Player& player) {
+    std::erase(_currentPlayers, &player);
+    std::erase(_allPlayers, &player);
 }
 
 void PlayerGroupManager::OutOfRoad(Player& player, bool struck) {
@@ -41,9 +47,13 @@ void PlayerGroupManager::OnPlayerReachedFinish() {
 }
 
 void PlayerGroupManager::Reset() {
-    for (Player* player : _currentPlayers)
+    // The old runners go at the end of the frame; until then they must touch nothing of the new level.
+    for (Player* player : _allPlayers) {
+        player->GetGameObject().SetActive(false);
         GetScene().Destroy(player->GetGameObject());
+    }
     _currentPlayers.clear();
+    _allPlayers.clear();
     Player& first = PlayerCreationManager::Instance().CreatePlayer(glm::vec3(0.0f));
     first.Reset();
     _isAnyPlayerReachedFinish = false;

@@ -24,8 +24,8 @@ class PlayerGroupManager : public Singleton<PlayerGroupManager> {
     void OutOfRoad(Player& player, bool struck = false);
     void OnPlayerReachedFinish();
     void Reset();
-    // A runner object is going away: it must not stay behind in the list as a dangling entry.
-    void OnPlayerDestroyed(Player& player) { std::erase(_currentPlayers, &player); }
+    // A runner object is going away: it must not stay behind in the lists as a dangling entry.
+    void OnPlayerDestroyed(Player& player);
 
     void OnCreated() override;
     void OnDestroyed() override;
@@ -35,5 +35,8 @@ private:
 
     Ref<GameManager> _gameManager;
     std::vector<Player*> _currentPlayers;
+    // Every runner of the level, also those that left the crowd (off the road, past the finish): a new
+    // level removes them all, so nothing of a finished level stays behind and keeps being stepped.
+    std::vector<Player*> _allPlayers;
     bool _isAnyPlayerReachedFinish = false;
 };

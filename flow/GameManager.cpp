@@ -56,11 +56,18 @@ void GameManager::OnGameOver() {
 void GameManager::OnReplay() {
     LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
     _levelManager->LoadCurrentLevel();
-    StartRoutine(DelayedStartGame());
+    StartLevelAfterDelay();
 }
 
 void GameManager::OnLoadNextLevel() {
     _levelManager->LoadNextLevel();
+    StartLevelAfterDelay();
+}
+
+void GameManager::StartLevelAfterDelay() {
+    // Only the level loaded last starts: a start or a game-over screen still pending belongs to a level
+    // that is gone.
+    StopAllRoutines();
     StartRoutine(DelayedStartGame());
 }
 

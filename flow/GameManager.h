@@ -32,6 +32,7 @@ private:
     void OnGameOver();
     void OnReplay();
     void OnLoadNextLevel();
+    void StartLevelAfterDelay();
     Routine DelayedRestart();
     Routine DelayedStartGame();
 

@@ -1,5 +1,7 @@
 #include "flow/LevelDataProvider.h"
 
+#include <algorithm>
+
 #include "core/Random.h"
 
 WR_REGISTER_RECORD(LevelData) {
@@ -23,7 +25,8 @@ WR_REGISTER_COMPONENT(LevelDataProvider) {
 
 const LevelData& LevelDataProvider::GetLevelData(int index) {
     const int count = _levelData.Count();
-    const int i = _fixedLevelIndex >= 0 ? _fixedLevelIndex : index;
+    // Indices below the catalogue play its first entry.
+    const int i = std::max(_fixedLevelIndex >= 0 ? _fixedLevelIndex : index, 0);
     if (i < count) {
         _lastEntry = i;
         return _levelData[i];

@@ -17,5 +17,9 @@ void LevelLoader::UnloadCurrentLevel() {
     if (!_levelContainer) return;
     // The old level goes at the end of the frame; the new one is added after it.
     Transform& container = _levelContainer->GetTransform();
-    if (container.ChildCount() > 0) GetScene().Destroy(container.GetChild(0)->GetGameObject());
+    if (container.ChildCount() == 0) return;
+    // Out of play at once: the new level's runner must not touch its gates, zones or markers.
+    GameObject& old = container.GetChild(0)->GetGameObject();
+    old.SetActive(false);
+    GetScene().Destroy(old);
 }

@@ -1,5 +1,8 @@
 #include "flow/LevelManager.h"
 
+#include <limits>
+#include <spdlog/spdlog.h>
+
 #include "camera/CameraMover.h"
 #include "camera/PlayerCenterOnSplineProvider.h"
 #include "camera/PlayersCenterProvider.h"
@@ -44,6 +47,11 @@ void LevelManager::OnCreated() {
     _tutorialManager = &TutorialManager::Instance();
 
     _currentLevelIndex = PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
+    if (_currentLevelIndex < 0) {
+        spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
+                     _currentLevelIndex);
+        _currentLevelIndex = 0;
+    }
 
     LevelCompleteDetector& detector = *_levelCompleteDetector;
     detector.LevelCompletedEvent.Subscribe(this, &LevelManager::OnLevelCompleted);
@@ -51,14 +59,19 @@ void LevelManager::OnCreated() {
     detector.LevelFailedEvent.Subscribe(this, &LevelManager::OnLevelFailed);
 }
 
+// The index stops at the largest one the store can hold rather than wrap to a negative one.
+int LevelManager::NextIndex() const {
+    return _currentLevelIndex < std::numeric_limits<int>::max() ? _currentLevelIndex + 1 : _currentLevelIndex;
+}
+
 void LevelManager::OnLevelCompleted() {
-    const int next = _currentLevelIndex + 1;
+    const int next = NextIndex();
     PreferenceStore::Get().SetInt(CurrentLevelKey, next);
     LevelUpEvent.Raise(next);
 }
 
 void LevelManager::LoadNextLevel() {
-    ++_currentLevelIndex;
+    _currentLevelIndex = NextIndex();
     LoadLevel(_currentLevelIndex);
 }
 
@@ -89,4 +102,5 @@ void LevelManager::LoadLevel(int levelIndex) {
         const PathSample end = road->Evaluate(1.0);
         _finishLine->Init(end.position, end.forward);
     }
+    LevelLoadedEvent.Raise(levelIndex);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "core/Event.h"
@@ -26,9 +27,13 @@ class LevelManager : public Component {
     Event<int32_t> LevelUpEvent;
     Event<float> LevelProgressUpdateEvent;
     Event<> LevelFailedEvent;
+    Event<int32_t> LevelLoadedEvent; // a level index was built (first load, next, replay, restart)
 
     int CurrentLevelIndex() const { return _currentLevelIndex; }
-    int GetCurrentLevel() const { return _currentLevelIndex + 1; }
+    // The number shown to the player (index + 1), held at the largest int for the last index.
+    int GetCurrentLevel() const {
+        return _currentLevelIndex < INT32_MAX ? _currentLevelIndex + 1 : INT32_MAX;
+    }
     void LoadCurrentLevel() { LoadLevel(_currentLevelIndex); }
     void LoadNextLevel();
     void LoadLevel(int levelIndex);
@@ -39,6 +44,7 @@ class LevelManager : public Component {
 
 private:
     void OnLevelCompleted();
+    int NextIndex() const;
     void OnLevelProgressUpdate(float progress) { LevelProgressUpdateEvent.Raise(progress); }
     void OnLevelFailed() { LevelFailedEvent.Raise(); }
 

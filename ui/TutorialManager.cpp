@@ -32,6 +32,12 @@ void TutorialManager::Reset() {
             zone->PlayerEnterZoneEvent.Unsubscribe(this, &TutorialManager::OnPlayerEnterZone);
             zone->PlayerExitZoneEvent.Unsubscribe(this, &TutorialManager::OnPlayerExitZone);
         }
+    _tutorialZone.clear();
+    // A level left during the slow motion must not hand it on, nor its hint or its wait for a tap.
+    if (AbstractInputController* input = _mouseInputController.Get())
+        input->MouseTapEvent.Unsubscribe(this, &TutorialManager::OnMouseTap);
+    GetScene().GetTime().timeScale = 1.0f;
+    HideTutorial();
 }
 
 void TutorialManager::ShowTutorial() {

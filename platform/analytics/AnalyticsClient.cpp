@@ -1,7 +1,9 @@
 #include "platform/analytics/AnalyticsClient.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -89,9 +91,15 @@ bool AnalyticsClient::SendProgression(ProgressionStatus status, const std::strin
 }
 
 bool AnalyticsClient::Append(const std::string& line) {
-    const int fd = ::open(_outbox.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never through a link: neither the folder nor the outbox may point elsewhere.
+    const int dir = ::open(_outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = dir < 0 ? -1
+                           : ::openat(dir, _outbox.filename().c_str(),
+                                      O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int error = errno;
+    if (dir >= 0) ::close(dir);
     if (fd < 0) {
-        spdlog::warn("analytics: cannot open {}", _outbox.string());
+        spdlog::warn("analytics: cannot open {}: {}", _outbox.string(), std::strerror(error));
         return false;
     }
     const bool ok = WriteAll(fd, line) && ::fsync(fd) == 0;
@@ -118,7 +126,8 @@ bool AnalyticsClient::Flush() {
             if (!line.empty() && index++ >= events.size()) rest.push_back(line);
     }
     const std::filesystem::path temp = _outbox.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(temp.c_str()); // a leftover (or a planted link) goes; the new file is our own
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
     for (const std::string& line : rest)
         ok = ok && WriteAll(fd, line + "\n");

@@ -18,6 +18,16 @@ bool FrameCapture::Capture(const std::string& relativePath) {
         return false;
     }
     const std::filesystem::path file = DataDir::Get() / relative;
+    // Nothing is written through a link in the data folder: a linked folder or file is refused.
+    std::filesystem::path step = DataDir::Get();
+    for (const auto& part : relative) {
+        step /= part;
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(step, error))) {
+            spdlog::warn("screen capture: refused {}, a link", step.string());
+            return false;
+        }
+    }
     Request request{file, ScreenSize(), GetScene().GetTime().frameCount, false};
     if (_writer) {
         std::error_code error;

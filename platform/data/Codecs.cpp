@@ -7,9 +7,14 @@
 #include "platform/data/Reflection.h"
 
 namespace {
+// Every number a field holds is finite and fits its type: a value such as 1e39 in a float field would
+// become infinity and poison every sum it enters.
 float Number(const Json& v, ReadContext& c) {
     if (!v.is_number()) c.Fail("expected a number, got " + v.dump());
-    return v.get<float>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        c.Fail("number out of range: " + v.dump());
+    return static_cast<float>(d);
 }
 template <int N> void Numbers(const Json& v, float* out, ReadContext& c) {
     if (!v.is_array() || v.size() != N)
@@ -39,9 +44,13 @@ void ReadValue(const Json& v, int32_t& out, ReadContext& c) {
 void ReadValue(const Json& v, float& out, ReadContext& c) {
     out = Number(v, c);
 }
+float ReadNumber(const Json& v, ReadContext& c) {
+    return Number(v, c);
+}
 void ReadValue(const Json& v, double& out, ReadContext& c) {
     if (!v.is_number()) c.Fail("expected a number, got " + v.dump());
     out = v.get<double>();
+    if (!std::isfinite(out)) c.Fail("number out of range: " + v.dump());
 }
 void ReadValue(const Json& v, std::string& out, ReadContext& c) {
     if (!v.is_string()) c.Fail("expected a string, got " + v.dump());

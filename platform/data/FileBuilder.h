@@ -113,6 +113,8 @@ public:
         }
         if (node.contains("children")) {
             if (!node["children"].is_array()) Fail("\"children\" must be an array");
+            if (_depth >= MaxObjectDepth)
+                Fail("children nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
             const std::string path = _objectPath;
             ++_depth;
             for (const Json& child : node["children"])
@@ -194,7 +196,7 @@ private:
             } else if (it.key() == "scale") {
                 glm::vec3 s;
                 if (it.value().is_number())
-                    s = glm::vec3(it.value().get<float>());
+                    s = glm::vec3(ReadNumber(it.value(), *this));
                 else
                     ReadValue(it.value(), s, *this);
                 transform.SetLocalScale(s);
@@ -216,13 +218,11 @@ private:
         if (!type) Fail("unknown component type");
         Component* component = nullptr;
         if (overrideExisting)
-            for (const auto& c : object.Components()) {
-                const Component& existing = *c;
-                if (std::type_index(typeid(existing)) == type->type) {
+            for (const auto& c : object.Components())
+                if (const Component& held = *c; std::type_index(typeid(held)) == type->type) {
                     component = c.get();
                     break;
                 }
-            }
         if (!component) component = &type->add(object);
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;
@@ -248,6 +248,8 @@ private:
     std::vector<std::string> _nesting; // this file and the templates it is being built inside
     std::vector<GameObject*> _roots;
     int _depth = 0;
+    // Object trees are walked recursively (building, placement updates): bound their depth.
+    static constexpr int MaxObjectDepth = 64;
     std::vector<PendingRef> _pending;
     struct PendingCheck {
         Component* component;

@@ -40,6 +40,8 @@ void ReadValue(const Json& v, bool& out, ReadContext& c);
 void ReadValue(const Json& v, int32_t& out, ReadContext& c);
 void ReadValue(const Json& v, int64_t& out, ReadContext& c);
 void ReadValue(const Json& v, float& out, ReadContext& c);
+// A finite number that fits a float, else a load error.
+float ReadNumber(const Json& v, ReadContext& c);
 void ReadValue(const Json& v, double& out, ReadContext& c);
 void ReadValue(const Json& v, std::string& out, ReadContext& c);
 void ReadValue(const Json& v, glm::vec2& out, ReadContext& c);
@@ -102,7 +104,7 @@ void WriteValue(Json& v, const E& in, const WriteContext& c) {
 template <class T> void ReadValue(const Json& v, Ref<T>& out, ReadContext& c) {
     c.ResolveObject(v, [&out, &c](GameObject* object) {
         if constexpr (std::is_same_v<T, GameObject>) {
-            (void)c;
+            (void)c; // read only for component references
             out = object;
         } else {
             if (!object) {

@@ -1,6 +1,8 @@
 // Scene files: settings and root objects, and the writer used by the authoring tools.
 #include "platform/data/SceneFile.h"
+
 #include "platform/data/FileBuilder.h"
+#include <cmath>
 
 using DataDetail::BuildGuard;
 using DataDetail::CreationHold;
@@ -9,6 +11,8 @@ using DataDetail::ParseFile;
 
 namespace SceneFile {
 namespace {
+constexpr double MinFixedStep = 0.001, MaxFixedStep = 0.1;
+
 SceneSettings ReadSettings(const Json& s, const std::string& file) {
     SceneSettings settings;
     auto fail = [&](const std::string& key, const std::string& message) {
@@ -20,11 +24,14 @@ SceneSettings ReadSettings(const Json& s, const std::string& file) {
         const Json& v = it.value();
         const std::string& key = it.key();
         if (key == "fixedStep") {
-            if (!v.is_number() || v.get<float>() <= 0.0f) fail(key, "expected a positive number of seconds");
+            // A step too long freezes the game in one huge step, one too short never gets anywhere.
+            if (!v.is_number() || !(v.get<double>() >= MinFixedStep && v.get<double>() <= MaxFixedStep))
+                fail(key, "expected a number of seconds from 0.001 to 0.1");
             settings.fixedStep = v.get<float>();
         } else if (key == "gravity") {
-            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-                fail(key, "expected [x, y, z]");
+            auto finite = [](const Json& n) { return n.is_number() && std::fabs(n.get<double>()) <= 1e6; };
+            if (!v.is_array() || v.size() != 3 || !finite(v[0]) || !finite(v[1]) || !finite(v[2]))
+                fail(key, "expected [x, y, z] with finite numbers");
             settings.gravity = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         } else if (key == "layers" || key == "tags") {
             if (!v.is_array()) fail(key, "expected an array of names");
@@ -126,8 +133,8 @@ Json WriteObject(const GameObject& object, const WriteContext& context) {
     WriteValue(node["transform"]["scale"], t.LocalScale(), context);
     Json components = Json::array();
     for (const auto& c : object.Components()) {
-        const Component& component = *c;
-        const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(component)));
+        const Component& held = *c;
+        const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(held)));
         if (!type) continue;
         Json entry = Json::object();
         entry["type"] = type->name;

@@ -1,12 +1,13 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 PreferenceStore& PreferenceStore::Get() {
@@ -22,17 +23,58 @@ void PreferenceStore::Open(const std::filesystem::path& dataDir) {
     Load();
 }
 
+namespace {
+// Preferences are a few lines: a bigger file is not ours.
+constexpr off_t MaxFileBytes = 1024 * 1024;
+
+std::string SystemError(const std::string& what) {
+    return what + " (" + std::strerror(errno) + ")";
+}
+
+// Reads a regular file of bounded size; opened non-blocking so that a FIFO in its place cannot hang.
+std::string ReadSmallFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw std::runtime_error(SystemError("cannot open the file"));
+    struct stat st {};
+    std::string problem;
+    std::string text;
+    if (::fstat(fd, &st) != 0)
+        problem = SystemError("cannot read the file");
+    else if (!S_ISREG(st.st_mode))
+        problem = "not a regular file";
+    else if (st.st_size > MaxFileBytes)
+        problem = "larger than 1 MiB";
+    else {
+        text.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (problem.empty() && done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) problem = SystemError("cannot read the file");
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        text.resize(done);
+    }
+    ::close(fd);
+    if (!problem.empty()) throw std::runtime_error(problem);
+    return text;
+}
+
+// The text as the file can hold it: bytes that are not UTF-8 become U+FFFD, so a stray byte string can
+// neither fail a save nor read back differently from what the game holds.
+std::string StorableText(const std::string& text) {
+    const std::string quoted =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json::parse(quoted).get<std::string>();
+}
+} // namespace
+
 void PreferenceStore::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) return; // first run
     try {
-        std::ifstream in(_file, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot open the file");
-        std::stringstream text;
-        text << in.rdbuf();
-        if (in.bad()) throw std::runtime_error("cannot read the file");
-        in.close();
-        const nlohmann::json root = nlohmann::json::parse(text.str());
+        const nlohmann::json root = nlohmann::json::parse(ReadSmallFile(_file));
         if (!root.is_object()) throw std::runtime_error("not a JSON object");
         for (auto it = root.begin(); it != root.end(); ++it) {
             const nlohmann::json& v = it.value();
@@ -86,12 +128,12 @@ bool PreferenceStore::HasKey(const std::string& key) const {
 }
 
 void PreferenceStore::SetInt(const std::string& key, int32_t value) {
-    _values[key] = value;
+    _values[StorableText(key)] = value;
     Save();
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& value) {
-    _values[key] = value;
+    _values[StorableText(key)] = StorableText(value);
     Save();
 }
 
@@ -106,22 +148,35 @@ bool PreferenceStore::Save() {
         const std::string& key = entry.first;
         std::visit([&root, &key](const auto& v) { root[key] = v; }, entry.second);
     }
-    const std::string text = root.dump(2) + "\n";
+    const std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::filesystem::path temp = _file;
     temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A leftover temporary file (or a link planted in its place) goes first; the new one is created
+    // fresh and never through a link, so the save writes nothing but our own file.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool ok = fd >= 0;
+    int error = ok ? 0 : errno;
     size_t written = 0;
     while (ok && written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n <= 0)
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
             ok = false;
-        else
+            error = n < 0 ? errno : EIO;
+        } else {
             written += static_cast<size_t>(n);
+        }
     }
-    ok = ok && ::fsync(fd) == 0;
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (fd >= 0) ::close(fd);
-    ok = ok && ::rename(temp.c_str(), _file.c_str()) == 0;
+    if (ok && ::rename(temp.c_str(), _file.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (ok) {
         // Make the rename itself durable.
         const int dir = ::open(_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -130,7 +185,7 @@ bool PreferenceStore::Save() {
             ::close(dir);
         }
     } else {
-        spdlog::warn("could not save preferences to {}", _file.string());
+        spdlog::warn("could not save preferences to {}: {}", _file.string(), std::strerror(error));
         ::unlink(temp.c_str());
     }
     return ok;

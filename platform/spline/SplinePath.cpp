@@ -10,6 +10,12 @@ WR_REGISTER_COMPONENT(SplinePath) {
     type.Field("_controlPoints", &SplinePath::_controlPoints);
     type.Field("_isLinear", &SplinePath::_isLinear);
     type.Field("_samplesPerSegment", &SplinePath::_samplesPerSegment);
+    type.Check([](const SplinePath& path) -> std::string {
+        // The sample table holds this many entries per segment: bound it before it is allocated.
+        if (path._samplesPerSegment < 1 || path._samplesPerSegment > MaxSamplesPerSegment)
+            return "_samplesPerSegment must be from 1 to " + std::to_string(MaxSamplesPerSegment);
+        return "";
+    });
 }
 
 namespace {

@@ -50,6 +50,7 @@ private:
     std::vector<ControlPoint> _controlPoints; // local space
     bool _isLinear = false;
     int _samplesPerSegment = 10;
+    static constexpr int MaxSamplesPerSegment = 1000;
 
     struct Table {
         std::vector<glm::vec3> position, forward, up;

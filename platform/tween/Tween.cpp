@@ -34,11 +34,13 @@ void TweenCore::EnsureStarted() {
 }
 
 void TweenCore::Advance(double dt) {
-    if (killed || !playing || complete) return;
+    if (killed) return;
+    // Also a paused or a kept completed tween goes once its target is gone: nothing can restart it.
     if (!TargetAlive()) {
         killed = true;
         return;
     }
+    if (!playing || complete) return;
     if (delayElapsed < delay) {
         delayElapsed += dt;
         if (delayElapsed < delay) return;

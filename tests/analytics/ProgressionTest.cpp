@@ -90,6 +90,27 @@ TEST(AnalyticsOutbox, AFailingWriteIsReportedAndNothingStops) {
     EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0"));
 }
 
+TEST(AnalyticsOutbox, NothingIsWrittenThroughALink) {
+    for (const bool linkTheFolder : {false, true}) {
+        const std::filesystem::path dir = FreshDir(linkTheFolder ? "outbox_linked_dir" : "outbox_linked_file");
+        const std::filesystem::path elsewhere = dir / "elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        std::ofstream(elsewhere / "outbox.jsonl") << "keep me\n";
+        if (linkTheFolder) {
+            std::filesystem::create_directory_symlink(elsewhere, dir / "analytics");
+        } else {
+            std::filesystem::create_directories(dir / "analytics");
+            std::filesystem::create_symlink(elsewhere / "outbox.jsonl", dir / "analytics" / "outbox.jsonl");
+        }
+        AnalyticsClient& client = AnalyticsClient::Get();
+        client.Initialize(dir);
+        EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0")) << linkTheFolder;
+        std::ifstream in(elsewhere / "outbox.jsonl");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "keep me\n") << linkTheFolder;
+    }
+}
+
 struct FakeTransport : AnalyticsTransport {
     bool accept = true;
     std::vector<std::vector<std::string>> uploads;

@@ -88,6 +88,22 @@ TEST_F(Capture, AWriterGetsTheFileWithItsFolderMadeAndEscapesAreRefused) {
     capture.SetWriter(nullptr);
 }
 
+TEST_F(Capture, NothingIsWrittenThroughALinkInTheDataFolder) {
+    FileWriter writer;
+    capture.SetWriter(&writer);
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::remove_all(dir / "ScreenShots");
+    std::filesystem::create_directory_symlink(elsewhere, dir / "ScreenShots");
+    EXPECT_FALSE(capture.Capture("ScreenShots/a.png"));
+    std::filesystem::remove(dir / "ScreenShots");
+    std::filesystem::create_directories(dir / "ScreenShots");
+    std::filesystem::create_symlink(elsewhere / "b.png", dir / "ScreenShots/b.png");
+    EXPECT_FALSE(capture.Capture("ScreenShots/b.png"));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    capture.SetWriter(nullptr);
+}
+
 TEST(RayCircle, CrossingsAlongTheUnitRay) {
     float t1 = 0, t2 = 0;
     EXPECT_FALSE(RaySphereIntersection::DetectIntersection({{-5, 0, 0}, {1, 0, 0}}, {0, 0}, 1.0f, t1, t2));

@@ -3,9 +3,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +146,76 @@ TEST_F(PrefsTest, AValueWrittenJustBeforeAKillIsThereAtTheNextStart) {
     store.Open(dir);
     EXPECT_EQ(store.GetInt("CurrentLevel"), 42);
     EXPECT_TRUE(SetAside().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Stored or planted things that once broke the store: each must leave it working and saving.
+TEST_F(PrefsTest, BadStoredThingsLeaveTheStoreWorking) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a FIFO in the file's place",
+         [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "prefs.json").c_str(), 0600), 0); }},
+        {"a directory in the file's place",
+         [](const fs::path& d) { fs::create_directories(d / "prefs.json"); }},
+        {"a file too big",
+         [](const fs::path& d) { std::ofstream(d / "prefs.json") << std::string(2 << 20, ' '); }},
+        {"a value beyond an integer",
+         [](const fs::path& d) { std::ofstream(d / "prefs.json") << R"({"CurrentLevel": 1e400})"; }},
+        {"not UTF-8",
+         [](const fs::path& d) { std::ofstream(d / "prefs.json") << "{\"Name\": \"\xff\xfe\"}"; }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.plant(dir);
+        PreferenceStore store;
+        store.Open(dir); // returns: no hang, no throw
+        EXPECT_FALSE(store.HasKey("CurrentLevel")) << c.what;
+        store.SetInt("CurrentLevel", 4);
+        EXPECT_TRUE(fs::is_regular_file(dir / "prefs.json")) << c.what;
+        PreferenceStore again;
+        again.Open(dir);
+        EXPECT_EQ(again.GetInt("CurrentLevel"), 4) << c.what;
+    }
+}
+
+TEST_F(PrefsTest, AnyByteStringIsStoredAndNeverBlocksOtherValues) {
+    PreferenceStore store;
+    store.Open(dir);
+    const std::string bytes = std::string("caf\xc3\xa9 \xff\xfe end\x80", 13) + std::string(1, '\0') + "x";
+    store.SetString("Name", bytes);
+    store.SetString(bytes, "as a key");
+    store.SetInt("CurrentLevel", 9);
+    EXPECT_TRUE(store.Save());
+    PreferenceStore again;
+    again.Open(dir);
+    EXPECT_EQ(again.GetInt("CurrentLevel"), 9);                      // saved after the odd text
+    EXPECT_EQ(again.GetString("Name"), store.GetString("Name"));     // reads back what the game holds
+    EXPECT_EQ(again.GetString("Name").rfind("caf\xc3\xa9 ", 0), 0u); // valid text is kept as it was
+    EXPECT_TRUE(nlohmann::json::accept(ReadFile(dir / "prefs.json")));
+}
+
+TEST_F(PrefsTest, SavesNeverWriteThroughLinks) {
+    fs::create_directories(dir);
+    const fs::path victim = dir / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    fs::create_symlink(victim, dir / "prefs.json.tmp");
+    PreferenceStore store;
+    store.Open(dir);
+    store.SetInt("CurrentLevel", 2);
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(dir / "prefs.json"));
+    // A link at the file itself is replaced by the store's own file, its target untouched.
+    fs::remove(dir / "prefs.json");
+    fs::create_symlink(victim, dir / "prefs.json");
+    store.SetInt("CurrentLevel", 3);
+    EXPECT_EQ(ReadFile(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(dir / "prefs.json"));
 }
 
 } // namespace

@@ -322,4 +322,18 @@ TEST_F(TweenScene, TweensOfDestroyedTargetsStopWithoutTouchingThem) {
     EXPECT_FLOAT_EQ(tint.alpha, 1.0f);
 }
 
+TEST_F(TweenScene, KeptAndPausedTweensGoWithTheirTarget) {
+    GameObject& object = scene.CreateObject("gate");
+    Tween kept = Tweens::LocalScale(object.GetTransform(), glm::vec3(2.0f), 0.1f).SetAutoKill(false);
+    Tween paused = Tweens::LocalScale(object.GetTransform(), glm::vec3(3.0f), 1.0f);
+    Frames(10);
+    paused.Pause();
+    Frames(1);
+    EXPECT_EQ(tweens.ActiveCount(), 2u); // a completed kept tween may be restarted while its target lives
+    scene.Destroy(object);
+    Frames(2);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    EXPECT_FALSE(kept.IsActive());
+}
+
 } // namespace

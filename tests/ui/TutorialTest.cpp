@@ -66,11 +66,12 @@ TEST_F(Tutorial, TheFirstRunnerOutClosesTheZone) {
     EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
 }
 
-TEST_F(Tutorial, AReloadWhileSlowedLeavesTheTimeScaleAsItIs) {
+TEST_F(Tutorial, AReloadWhileSlowedRestoresSpeedAndHidesTheHint) {
     PlayIntoTheZone();
     levels->LoadCurrentLevel();
     Frames(5);
-    EXPECT_FLOAT_EQ(TimeScale(), 0.1f);
-    EXPECT_TRUE(HintShown());
+    // The old runner, still in the old zone until the frame ends, must not slow the rebuilt level.
+    EXPECT_FLOAT_EQ(TimeScale(), 1.0f);
+    EXPECT_FALSE(HintShown());
     EXPECT_FALSE(Touch().IsInputEnabled); // the rebuilt level has a zone again
 }
