@@ -26,6 +26,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__ // the page has its own runner (WebRunner.cpp)
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -135,3 +136,4 @@ int RunWindowed(const RunOptions& options) {
     PreferenceStore::Get().Save();
     return status;
 }
+#endif
