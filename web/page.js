@@ -148,7 +148,8 @@
   };
   Module.printErr = (text) => {
     console.error(text);
-    if (text.startsWith('wobble-road:')) showError(text);
+    // The game's own messages and the option parser's; log lines ("[time] [level] ...") stay in the console.
+    if (!text.startsWith('[')) showError(text);
   };
   Module.setStatus = (text) => {
     const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
