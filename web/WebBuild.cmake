@@ -57,3 +57,19 @@ function(wr_web_page target)
     -lidbfs.js "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/page.js" ${assets})
 endfunction()
+
+# The crowd's simulation cost as a page (measuring only; scripts/web-figures runs it).
+function(wr_web_crowd_cost)
+  add_executable(crowd-cost "${CMAKE_SOURCE_DIR}/web/CrowdCost.cpp")
+  target_link_libraries(crowd-cost PRIVATE wr_all)
+  set_target_properties(crowd-cost PROPERTIES OUTPUT_NAME crowd-cost SUFFIX ".html"
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/crowd-cost" EXCLUDE_FROM_ALL ON)
+  file(GLOB assets "${WR_ASSET_SOURCE_DIR}/*.json" "${WR_ASSET_SOURCE_DIR}/prefabs/*.json")
+  set(preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/bench/crowd_scene.json@/bench/crowd_scene.json")
+  foreach(file IN LISTS assets)
+    file(RELATIVE_PATH rel "${WR_ASSET_SOURCE_DIR}" "${file}")
+    list(APPEND preload "SHELL:--preload-file ${file}@/assets/${rel}")
+  endforeach()
+  target_link_options(crowd-cost PRIVATE ${preload} -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB)
+endfunction()
