@@ -56,7 +56,7 @@ if (!browserPath) {
 const profile = mkdtempSync(path.join(work, 'profile-'));
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: browserPath, args, headless: true,
-  viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: false });
+  viewport: { width: 540, height: 960 }, deviceScaleFactor: 2, hasTouch: true, isMobile: false });
 const page = context.pages()[0] || (await context.newPage());
 const errors = [];
 page.on('pageerror', (e) => errors.push(e.message));
@@ -72,7 +72,7 @@ const ended = () => window.wobble && (window.wobble.ended || window.wobble.error
 
 // A screenshot is a picture when it has many colours and no colour covers nearly all of it.
 async function pictureStats(file) {
-  const png = await page.screenshot({ path: file });
+  const png = await page.screenshot({ path: file, scale: 'css' });
   return page.evaluate(async (b64) => {
     const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
     const bitmap = await createImageBitmap(blob);
@@ -102,6 +102,10 @@ try {
   check('menu screenshot is a picture', menuShot.colours > 50 && menuShot.dominant < 0.6,
     `${menuShot.colours} colours, largest ${(100 * menuShot.dominant).toFixed(0)}%`);
   check('PLAY button shown', isYellow(menuShot.playButton), `pixel ${menuShot.playButton}`);
+  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width,
+    document.getElementById('canvas').height]);
+  const hiDpi = await canvasSize();
+  check('canvas drawn at the device pixel ratio', hiDpi[0] === 1080 && hiDpi[1] === 1920, `${hiDpi}`);
 
   // 2. PLAY pressed with a touch starts the level: the button is gone and frames go on.
   await page.touchscreen.tap(270, 750);
@@ -113,6 +117,13 @@ try {
   check('level screenshot is a picture', played.colours > 50 && played.dominant < 0.6,
     `${played.colours} colours, largest ${(100 * played.dominant).toFixed(0)}%`);
 
+  // The canvas follows a resize of the viewport.
+  await page.setViewportSize({ width: 400, height: 720 });
+  await page.waitForTimeout(500);
+  const resized = await canvasSize();
+  check('canvas follows a resize', resized[0] === 800 && resized[1] === 1440, `${resized}`);
+  await page.setViewportSize({ width: 540, height: 960 });
+
   // 3. A level played with autoplay through the URL, drawn, gives the native report.
   const shown = await open('?level=0&autoplay&until-outcome&report&speed=8', ended);
   await pictureStats(path.join(shots, 'autoplay-end.png'));
@@ -122,7 +133,7 @@ try {
   check('autoplayed level 0 is won', /"outcome":"won"/.test(shown.wobble.report || ''));
 
   // 4. A reload keeps the level reached: the next run without a level plays level index 1.
-  await page.waitForFunction(() => !window.wobble.syncing, null, { timeout: 10000 });
+  // (No wait for the save: the run's last save starts its sync at once, before the page goes.)
   const kept = await open('?headless&autoplay&until-outcome&report', ended);
   check('reload keeps the level reached', /"level_index":1,/.test(kept.wobble.report || ''), kept.wobble.report);
 
