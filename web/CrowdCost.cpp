@@ -21,7 +21,8 @@ namespace {
 constexpr int CornerEvery = 90;
 constexpr int TapDelay = 10;
 
-void RunFrame(Scene& scene, BoxCollider& marker, ChangeDirectionInfoProvider& provider, int frame, int& corners) {
+void RunFrame(Scene& scene, BoxCollider& marker, ChangeDirectionInfoProvider& provider, int frame,
+              int& corners) {
     const int phase = frame % CornerEvery;
     if (phase == 0) {
         marker.SetEnabled(true);
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < measured; ++i, ++frame)
         RunFrame(scene, marker, provider, frame, corners);
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
     std::printf("crowd: %d runners, %.1f us per frame, %zu left\n", count, us / measured,
                 group.CurrentPlayers().size());
     return 0;

@@ -8,9 +8,10 @@ endif()
 # The sysroot's own SDL2 config asks for a download: look in the prefix only.
 list(PREPEND CMAKE_FIND_ROOT_PATH "${WR_WEB_PREFIX}")
 
-# Exceptions are caught (load errors, shader errors): compile and link with them.
-add_compile_options(-fexceptions -msimd128 -msse2)
-add_link_options(-fexceptions)
+# Exceptions are caught (load errors, shader errors): WebAssembly's own exception handling, since the
+# JavaScript-based kind calls out of the module around every call that may unwind (loading took 5x longer).
+add_compile_options(-fwasm-exceptions -msimd128 -msse2)
+add_link_options(-fwasm-exceptions)
 add_compile_definitions(SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
 
 function(wr_web_library name)

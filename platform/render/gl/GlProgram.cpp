@@ -13,8 +13,9 @@ std::string ForThisGl(const char* source) {
     static const std::string desktop = "#version 330 core\n";
     std::string text = source;
     if (text.compare(0, desktop.size(), desktop) == 0)
-        text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                        "precision highp sampler2D;\nprecision highp sampler2DShadow;\n");
+        text.replace(0, desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                     "precision highp sampler2D;\nprecision highp sampler2DShadow;\n");
     return text;
 #else
     return source;
