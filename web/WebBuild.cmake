@@ -9,7 +9,8 @@ endif()
 list(PREPEND CMAKE_FIND_ROOT_PATH "${WR_WEB_PREFIX}")
 
 # Exceptions are caught (load errors, shader errors): WebAssembly's own exception handling, since the
-# JavaScript-based kind calls out of the module around every call that may unwind (loading took 5x longer).
+# JavaScript-based kind calls out of the module around every call that may unwind (the scene loaded in
+# 400 ms instead of 180).
 add_compile_options(-fwasm-exceptions -msimd128 -msse2)
 add_link_options(-fwasm-exceptions)
 add_compile_definitions(SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
