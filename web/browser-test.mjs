@@ -132,12 +132,34 @@ try {
     `page ${shown.wobble.report} native ${native0}`);
   check('autoplayed level 0 is won', /"outcome":"won"/.test(shown.wobble.report || ''));
 
-  // 4. A reload keeps the level reached: the next run without a level plays level index 1.
-  // (No wait for the save: the run's last save starts its sync at once, before the page goes.)
+  // 4. Writes to the data folder are synced in batches, one sync at a time, the last write included.
+  const batching = await page.evaluate(async () => {
+    let inFlight = 0, most = 0, calls = 0;
+    const original = FS.syncfs;
+    FS.syncfs = function (populate, callback) {
+      calls++;
+      most = Math.max(most, ++inFlight);
+      return original.call(this, populate, (err) => { inFlight--; callback(err); });
+    };
+    for (let i = 0; i < 40; ++i) {
+      FS.writeFile('/data/batch-test.txt', 'write ' + i);
+      if (i % 4 === 3) await new Promise((r) => setTimeout(r, 1));
+    }
+    while (window.wobble.syncing) await new Promise((r) => setTimeout(r, 5));
+    FS.syncfs = original;
+    return { calls, most };
+  });
+  check('data folder syncs are batched and never overlap', batching.most === 1 && batching.calls >= 1 &&
+    batching.calls < 40, `${batching.calls} syncs for 40 writes, at most ${batching.most} at once`);
+
+  // 5. A reload keeps the level reached: the next run without a level plays level index 1.
+  // (No wait for the run's last save: its sync starts at once, before the page goes.)
   const kept = await open('?headless&autoplay&until-outcome&report', ended);
   check('reload keeps the level reached', /"level_index":1,/.test(kept.wobble.report || ''), kept.wobble.report);
+  const lastWrite = await page.evaluate(() => FS.readFile('/data/batch-test.txt', { encoding: 'utf8' }));
+  check('reload keeps the last of a batch of writes', lastWrite === 'write 39', lastWrite);
 
-  // 5. Bad query values are refused with a message, as on the command line (those messages are the
+  // 6. Bad query values are refused with a message, as on the command line (those messages are the
   // only errors expected).
   const errorsBefore = errors.length;
   const bad = await open('?level=-3', () => window.wobble && window.wobble.error);
@@ -146,7 +168,7 @@ try {
   check('unknown query option refused', /unknown option/.test(unknown.wobble.error || ''));
   errors.length = errorsBefore;
 
-  // 6. Every level, headless in the page, against the native build; and a recorded play replayed.
+  // 7. Every level, headless in the page, against the native build; and a recorded play replayed.
   const levels = Number(process.env.WEB_TEST_LEVELS || 12);
   for (let level = 0; level < levels; ++level) {
     const run = await open(`?headless&level=${level}&autoplay&until-outcome&report`, ended);
