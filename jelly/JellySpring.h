@@ -39,7 +39,7 @@ public:
 private:
     unsigned int _saved;
 #else
-    JellyFloatMode() = default;
+    JellyFloatMode() {} // user-provided: a scope guard with nothing to do is still no unused variable
 #endif
 public:
     JellyFloatMode(const JellyFloatMode&) = delete;

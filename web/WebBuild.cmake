@@ -14,6 +14,8 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${WR_WEB_PREFIX}")
 add_compile_options(-fwasm-exceptions -msimd128 -msse2)
 add_link_options(-fwasm-exceptions)
 add_compile_definitions(SPDLOG_HEADER_ONLY FMT_HEADER_ONLY)
+# libc++ 13 has coroutines only in std::experimental (core/Coroutine.h), which clang 14 calls deprecated.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(wr_web_library name)
   add_library(${name} INTERFACE IMPORTED GLOBAL)

@@ -84,8 +84,13 @@ async function levelCost(level, short, long) {
       return Date.now() - start;
     };
     await time(short); // warm caches and the compiled module
-    const a = await time(short), b = await time(long);
-    return ((b - a) * 1000) / (long - short);
+    // The quickest of several runs of each length: noise on a shared machine only ever adds time.
+    const a = [], b = [];
+    for (let i = 0; i < 4; ++i) {
+      a.push(await time(short));
+      b.push(await time(long));
+    }
+    return ((Math.min(...b) - Math.min(...a)) * 1000) / (long - short);
   });
 }
 for (const level of [0, 9]) {
