@@ -117,6 +117,14 @@ try {
   check('level screenshot is a picture', played.colours > 50 && played.dominant < 0.6,
     `${played.colours} colours, largest ${(100 * played.dominant).toFixed(0)}%`);
 
+  // The mouse plays too: a fresh menu, PLAY clicked.
+  await open('', () => window.wobble && window.wobble.firstFrameMs !== null);
+  await page.waitForTimeout(300);
+  await page.mouse.click(270, 750);
+  await page.waitForTimeout(1500);
+  const clicked = await pictureStats(path.join(shots, 'clicked.png'));
+  check('mouse click on PLAY starts the level', !isYellow(clicked.playButton), `pixel ${clicked.playButton}`);
+
   // The canvas follows a resize of the viewport.
   await page.setViewportSize({ width: 400, height: 720 });
   await page.waitForTimeout(500);
