@@ -177,7 +177,11 @@ try {
   errors.length = errorsBefore;
 
   // 7. Every level, headless in the page, against the native build; and a recorded play replayed.
-  const levels = Number(process.env.WEB_TEST_LEVELS || 12);
+  // Every level the scene's catalogue names (WEB_TEST_LEVELS=N plays only the first N).
+  const scene = readFileSync(new URL('../assets/scene.json', import.meta.url), 'utf8');
+  const catalogue = (scene.match(/"levelTemplate"\s*:/g) || []).length;
+  check('the level catalogue is found', catalogue > 0, `${catalogue} levels`);
+  const levels = Math.min(catalogue, Number(process.env.WEB_TEST_LEVELS || catalogue));
   for (let level = 0; level < levels; ++level) {
     const run = await open(`?headless&level=${level}&autoplay&until-outcome&report`, ended);
     const native = nativeReport(['--level', String(level), '--autoplay', '--until-outcome']);
