@@ -5,6 +5,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/LevelChecker.h"
 #include "app/RunOptions.h"
+#include "app/SoundBake.h"
 #include "app/WindowRunner.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     app.add_option("--level", options.level, "play this level index (stored as the level to play next)")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
+    app.add_option("--audio-out", options.audioOut,
+                   "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
     bool checkLevels = false;
     app.add_flag("--check-levels", checkLevels,
                  "play every level with autoplay and without taps, and report");
@@ -44,9 +47,13 @@ int main(int argc, char** argv) {
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
     std::vector<std::string> bakeSources;
     bake->add_option("sources", bakeSources, "level sources (default: every assets/levels/src/*.json)");
+    CLI::App* bakeSounds = app.add_subcommand("bake-sounds", "synthesise the game's sounds into WAV files");
+    std::string soundDir;
+    bakeSounds->add_option("dir", soundDir, "where to write them (default: assets/sounds/)");
     CLI11_PARSE(app, argc, argv);
 
     if (bake->parsed()) return RunBake(bakeSources);
+    if (bakeSounds->parsed()) return RunSoundBake(soundDir);
     if (checkLevels) return RunLevelCheck(options);
 
     if (!window.empty() && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {

@@ -8,11 +8,17 @@
 
 namespace {
 const std::map<std::string, std::string>& Buttons() {
-    static const std::map<std::string, std::string> buttons{{"play", "Canvas/MainPanel/Play"},
-                                                            {"next", "Canvas/LevelUpPanel/Next"},
-                                                            {"replay", "Canvas/HudPanel/Replay"},
-                                                            {"restart", "Canvas/GameOverPanel/Restart"},
-                                                            {"tap-to-start", "Canvas/HudPanel/TapToStart"}};
+    static const std::map<std::string, std::string> buttons{
+        {"play", "Canvas/MainPanel/Play"},
+        {"next", "Canvas/LevelUpPanel/Next"},
+        {"replay", "Canvas/HudPanel/Replay"},
+        {"restart", "Canvas/GameOverPanel/Restart"},
+        {"tap-to-start", "Canvas/HudPanel/TapToStart"},
+        {"settings", "Canvas/MainPanel/Gear"},
+        {"sound", "Canvas/SettingsPanel/Dialog/Card/Sound"},
+        {"music", "Canvas/SettingsPanel/Dialog/Card/Music"},
+        {"vibration", "Canvas/SettingsPanel/Dialog/Card/Vibration"},
+        {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close"}};
     return buttons;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/RunReport.h"
 #include "app/SceneSetup.h"
+#include "platform/audio/AudioService.h"
 #include "platform/scene/Scene.h"
 
 bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* window) {
@@ -29,6 +30,11 @@ bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* wi
     _input = std::make_unique<GameInput>(scene, window, std::move(script), std::move(autoplayer));
     scene.Service<Input>().SetSource(_input.get());
     scene.Service<RunReport>();
+    if (!options.audioOut.empty() && !scene.Service<AudioService>().RecordTo(options.audioOut, error)) {
+        std::cerr << "wobble-road: " << error << "\n";
+        _status = 1;
+        return false;
+    }
     if (!LoadGameScene(scene, options)) {
         _status = 2;
         return false;
@@ -46,6 +52,10 @@ bool PlaySession::ShouldStop(const Scene& scene) const {
 
 bool PlaySession::Finish(Scene& scene) {
     bool ok = true;
+    if (auto* audio = scene.FindService<AudioService>(); audio && !audio->FinishRecording()) {
+        std::cerr << "wobble-road: cannot write " << _options.audioOut << "\n";
+        ok = false;
+    }
     if (!_options.recordTapsFile.empty() && !WriteTapsFile(_options.recordTapsFile, _input->Recorded())) {
         std::cerr << "wobble-road: cannot write " << _options.recordTapsFile << "\n";
         ok = false;

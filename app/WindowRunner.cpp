@@ -3,10 +3,14 @@
 #include <chrono>
 #include <iostream>
 #include <regex>
+#include <spdlog/spdlog.h>
 #include <thread>
 
 #include "app/PlaySession.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/capture/FrameCapture.h"
+#include "platform/haptics/SdlRumbleHaptics.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/PngFile.h"
@@ -74,6 +78,16 @@ int RunWindowed(const RunOptions& options) {
         return std::pair{w, h};
     };
     updateSize();
+    // A screenshot run is a reproducible picture, not a play session: it stays silent and still.
+    if (options.screenshot.empty()) {
+        auto device = std::make_unique<SdlAudioDevice>();
+        std::string audioError;
+        if (device->Start(AudioService::SampleRate, audioError))
+            scene.Service<AudioService>().AttachDevice(std::move(device));
+        else
+            spdlog::debug("no sound: {}", audioError);
+        Haptics::Install(std::make_unique<SdlRumbleHaptics>());
+    }
     Renderer& renderer = scene.Service<Renderer>();
     renderer.SetOverlayVisible(options.debugOverlay);
     PlaySession session;
@@ -134,6 +148,7 @@ int RunWindowed(const RunOptions& options) {
     }
     if (!session.Finish(scene)) status = 1;
     PreferenceStore::Get().Save();
+    Haptics::Install(nullptr); // close the controller while SDL is still up
     return status;
 }
 #endif

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tbb/global_control.h>
 
 #include "crowd/ChangeDirectionInfoProvider.h"
 #include "crowd/Player.h"
@@ -69,9 +70,12 @@ private:
     ChangeDirectionInfoProvider* _provider = nullptr;
 };
 
-// One simulated frame per iteration: input, every runner's components, jellies, physics and contacts.
+// One simulated frame per iteration: input, every runner's components, jellies, physics and contacts,
+// with at most `threads` scheduler threads (run it pinned to as many cores: taskset -c 8,9).
 void BM_CrowdFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                      static_cast<size_t>(state.range(1)));
     CrowdRun run(n);
     int taps = 0;
     PlayerDirectionManager::Instance().TapEvent.Subscribe(Delegate<>::Lambda([&taps] { ++taps; }));
@@ -89,11 +93,8 @@ void BM_CrowdFrame(benchmark::State& state) {
 }
 // Four corners (two right, two left) at every size, so each run simulates the same sequence.
 BENCHMARK(BM_CrowdFrame)
-    ->ArgName("runners")
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(500)
-    ->Arg(1000)
+    ->ArgNames({"runners", "threads"})
+    ->ArgsProduct({{50, 200, 500, 1000}, {1, 2}})
     ->Iterations(4 * CornerEvery)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

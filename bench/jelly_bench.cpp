@@ -102,16 +102,18 @@ struct JellyField {
     }
 };
 
-// Single mode: 100 jellies each simulating and rewriting (positions and normals) its own mesh.
+// Single mode: N jellies each simulating and rewriting (positions and normals) its own mesh. A crowd's
+// 1000 bodies do not fit in cache, 50 do: the difference is what the records' memory traffic costs.
 void BM_JellySingleMode(benchmark::State& state) {
-    JellyField field(100, false);
+    const int count = static_cast<int>(state.range(0));
+    JellyField field(count, false);
     const double v = static_cast<double>(MeshLibrary::Get().Find("RunnerBody")->positions.size());
     int64_t frame = 0;
     for (auto _ : state)
         field.Frame(++frame);
-    CountVertices(state, 100.0 * v);
+    CountVertices(state, count * v);
 }
-BENCHMARK(BM_JellySingleMode)->UseRealTime();
+BENCHMARK(BM_JellySingleMode)->Arg(50)->Arg(100)->Arg(1000)->UseRealTime();
 
 // The manager's whole frame for 15 batched jellies: refresh, job, and rewriting the meshes (positions
 // and normals).

@@ -14,6 +14,8 @@ class PlayersCenterProvider : public Singleton<PlayersCenterProvider> {
     glm::vec3 GetCenterOfPlayers();
     void CalculateCenter();
     void Reset() { _positionsCenter = glm::vec3(0.0f); }
+    // The centre as last computed, without computing it: for readers that must not move it.
+    const glm::vec3& LastCenter() const { return _positionsCenter; }
 
     void OnCreated() override;
     void OnAfterFrame() override { _isCalculatedDuringThisFrame = false; }

@@ -56,7 +56,7 @@ void Player::TestKill() {
 
 void Player::OnOutOfRoad() {
     _playerController->MutableControllerState().isStarted = false;
-    _playerGroupManager->OutOfRoad(*this);
+    _playerGroupManager->OutOfRoad(*this, _isStruck);
     if (PlayerViewController* view = _playerViewController.Get()) view->OnOutOfRoad();
 }
 
@@ -67,6 +67,11 @@ void Player::KillPlayer() {
     if (PlayerArrangement* arrangement = _playerArrangement.Get()) arrangement->OnKill();
     _isKeeled = true;
     GetScene().Destroy(GetGameObject(), 2.0f);
+}
+
+void Player::StrikePlayer() {
+    _isStruck = true;
+    KillPlayer();
 }
 
 void Player::OnTriggerEntered(Collider& other) {
@@ -97,12 +102,12 @@ void Player::OnTriggerEntered(Collider& other) {
 void Player::OnCollision(const Collision& collision) {
     if (_isKeeled || !collision.gameObject) return;
     if (collision.collider->GetGameObject().CompareTag(StaticObstacleTag)) {
-        KillPlayer();
+        StrikePlayer();
     } else if (collision.collider->GetGameObject().CompareTag(ObstacleTag)) {
         Obstacle* obstacle = collision.rigidBody ? collision.rigidBody->GetComponent<Obstacle>() : nullptr;
         if (!obstacle || obstacle->isUsed()) return;
         obstacle->OnHit(GetTransform().Position());
-        KillPlayer();
+        StrikePlayer();
     }
 }
 

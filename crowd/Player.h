@@ -37,6 +37,7 @@ class Player : public Component {
 private:
     void OnOutOfRoad();
     void KillPlayer();
+    void StrikePlayer();
     void MoveForwardInFinish();
 
     Ref<PlayerGroupManager> _playerGroupManager;
@@ -47,4 +48,5 @@ private:
     Ref<PlayerViewController> _playerViewController;
     Ref<RoadChecker> _roadChecker;
     bool _isKeeled = false;
+    bool _isStruck = false; // an obstacle, not the road's edge, took it out of the crowd
 };

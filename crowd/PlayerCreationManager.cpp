@@ -34,6 +34,7 @@ void PlayerCreationManager::OnPlayerHitMultiplier(Player& player, Transform& mul
     if (!info || !info->ShouldBeMultiplied()) return;
     info->ResetPreviousMultiplicationTime();
     SetupNewPlayer(player, CreatePlayer(CalculateNewPosition(multiplierTransform)));
+    PlayerAddedEvent.Raise(multiplierTransform.Position(), true);
 }
 
 void PlayerCreationManager::OnPlayerHitCollectiblePlayer(Player& player,
@@ -42,6 +43,7 @@ void PlayerCreationManager::OnPlayerHitCollectiblePlayer(Player& player,
     Player& newPlayer = CreatePlayer(collectiblePlayerTransform.Position());
     newPlayer.GetTransform().SetRotation(player.GetTransform().Rotation());
     SetupNewPlayer(player, newPlayer);
+    PlayerAddedEvent.Raise(newPlayer.GetTransform().Position(), false);
 }
 
 glm::vec3 PlayerCreationManager::CalculateNewPosition(const Transform& gate) {

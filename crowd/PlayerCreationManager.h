@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "core/Event.h"
+
 #include "platform/data/Reflection.h"
 #include "platform/scene/Singleton.h"
 
@@ -10,6 +12,9 @@ class Player;
 // in place of each stray figure picked up. A new runner copies its parent's movement.
 class PlayerCreationManager : public Singleton<PlayerCreationManager> {
     WR_COMPONENT(PlayerCreationManager)
+
+    // A runner joined the crowd: where its gate or figure stands, and whether a gate made it.
+    Event<glm::vec3, bool> PlayerAddedEvent;
 
     Player& CreatePlayer(const glm::vec3& position);
     void OnPlayerHitMultiplier(Player& player, Transform& multiplierTransform);

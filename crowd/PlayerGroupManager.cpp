@@ -28,8 +28,9 @@ void PlayerGroupManager::OnPlayerCreated(Player& player) {
     _currentPlayers.push_back(&player);
 }
 
-void PlayerGroupManager::OutOfRoad(Player& player) {
-    std::erase(_currentPlayers, &player);
+void PlayerGroupManager::OutOfRoad(Player& player, bool struck) {
+    if (std::erase(_currentPlayers, &player) > 0)
+        PlayerLeftEvent.Raise(player.GetTransform().Position(), struck);
     if (_currentPlayers.empty()) AllPlayersKilledEvent.Raise();
 }
 

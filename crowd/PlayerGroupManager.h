@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec3.hpp>
 #include <vector>
 
 #include "core/Event.h"
@@ -15,10 +16,12 @@ class PlayerGroupManager : public Singleton<PlayerGroupManager> {
 
     Event<> PlayersReachFinishEvent;
     Event<> AllPlayersKilledEvent;
+    // A runner stopped counting: where it was, and whether an obstacle struck it (else it left the road).
+    Event<glm::vec3, bool> PlayerLeftEvent;
 
     const std::vector<Player*>& CurrentPlayers() const { return _currentPlayers; }
     void OnPlayerCreated(Player& player);
-    void OutOfRoad(Player& player);
+    void OutOfRoad(Player& player, bool struck = false);
     void OnPlayerReachedFinish();
     void Reset();
     // A runner object is going away: it must not stay behind in the list as a dangling entry.

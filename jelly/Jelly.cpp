@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <mutex>
 
+#include "jelly/JellyFrameSteps.h"
 #include "jelly/JellyJobManager.h"
 #include "jelly/JellySpringLanes.h"
 #include "platform/input/Input.h"
@@ -23,6 +26,29 @@ namespace {
 int32_t NextJellyId() {
     static std::atomic<int32_t> next{1};
     return next.fetch_add(1);
+}
+
+// Rest lanes of the last rest shape set up, kept while a jelly uses them. A crowd's bodies share one
+// mesh, so they share one copy, which stays in cache while every body steps.
+struct SharedRest {
+    std::vector<glm::vec3> positions;
+    JellyRestLanes lanes;
+};
+
+std::shared_ptr<const JellyRestLanes> RestLanesFor(const std::vector<glm::vec3>& positions) {
+    static std::mutex mutex;
+    static std::weak_ptr<const SharedRest> last;
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<const SharedRest> rest = last.lock();
+    // Compared as bits: lanes made from 0 and -0 would not give the same outputs.
+    const bool same =
+        rest && rest->positions.size() == positions.size() &&
+        std::memcmp(rest->positions.data(), positions.data(), positions.size() * sizeof(glm::vec3)) == 0;
+    if (!same) {
+        rest = std::make_shared<const SharedRest>(SharedRest{positions, JellyRestLanes(positions)});
+        last = rest;
+    }
+    return {rest, &rest->lanes};
 }
 } // namespace
 
@@ -55,7 +81,9 @@ void Jelly::SetUp() {
         JellyJobManager& manager = JellyJobManager::Instance();
         if (manager.AcceptsMesh(*OriginalMesh)) JoinBatch(manager);
     }
-    if (!_batched) _restLanes = JellyRestLanes(vertexArrayOrigin); // only single mode steps its own
+    if (_batched) return;
+    _restLanes = RestLanesFor(vertexArrayOrigin); // only single mode steps its own
+    _frameSteps = &GetScene().Service<JellyFrameSteps>();
 }
 
 void Jelly::JoinBatch(JellyJobManager& manager) {
@@ -78,30 +106,37 @@ void Jelly::OnFrame() {
     if (GetScene().Service<Input>().GetKeyDown("A")) Stress({0.0f, 1.0f, 0.0f});
     if (!_setUp || _batched) return;
 
-    const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
-    const glm::mat4 toLocal = GetTransform().WorldToLocalMatrix();
+    RunQueuedStep(); // one queued by an update called outside the scene's frame
     if (MeshRenderer* r = renderer.Get()) _rendererBounds = r->WorldBounds();
-    const JellySettings settings = Settings();
+    _queuedStep.toWorld = GetTransform().LocalToWorldMatrix();
+    _queuedStep.toLocal = GetTransform().WorldToLocalMatrix();
+    _queuedStep.settings = Settings();
+    _queuedStep.slot = _frameSteps->Queue(*this);
+    _queuedStep.queued = true;
+}
+
+void Jelly::RunQueuedStep() {
+    if (!_queuedStep.queued) return;
+    _queuedStep.queued = false;
+    Step(_queuedStep.toWorld, _queuedStep.toLocal, _queuedStep.settings);
+}
+
+void Jelly::Step(const glm::mat4& toWorld, const glm::mat4& toLocal, const JellySettings& settings) {
     const JellyFloatMode floatMode;
-    // Set-up builds the vertices with ID = index, so while that holds, output k is vertex k's and the
-    // block kernel (which writes by place) gives the same array; any vertex after it is written by ID.
-    const size_t limit = std::min({jv.size(), vertexArray.size(), vertexArrayOrigin.size()});
-    size_t inOrder = 0;
-    while (inOrder < limit && jv[inOrder].ID == static_cast<int32_t>(inOrder))
-        ++inOrder;
-    const JellyRest rest(vertexArrayOrigin, &_restLanes);
-    JellyStepBlock(jv.data(), vertexArray.data(), static_cast<int32_t>(inOrder), rest, toWorld, toLocal,
+    // Output goes to vertexArray[ID]: the kernel writes runs of consecutive IDs (set-up builds them in
+    // vertex order) as blocks and any other record on its own.
+    const JellyRest rest(vertexArrayOrigin, _restLanes.get());
+    const auto output =
+        jelly_lanes::JellyOutput::ById(vertexArray.data(), static_cast<int32_t>(vertexArray.size()));
+    JellyStepBlock(jv.data(), output, static_cast<int32_t>(jv.size()), rest, toWorld, toLocal,
                    _rendererBounds, settings);
-    for (size_t k = inOrder; k < jv.size(); ++k) {
-        JellyVertex& v = jv[k];
-        vertexArray[v.ID] =
-            JellyStep(v, vertexArrayOrigin[v.ID], toWorld, toLocal, _rendererBounds, settings);
-    }
     MeshClone->positions.assign(vertexArray.begin(), vertexArray.end());
     MeshClone->RecalculateNormals();
 }
 
 void Jelly::OnDestroyed() {
+    if (_queuedStep.queued) _frameSteps->Cancel(_queuedStep.slot);
+    _queuedStep.queued = false;
     if (!_batched) return;
     if (JellyJobManager* manager = LiveManager()) manager->RemoveMeshRequest(_jellyId);
 }
@@ -111,6 +146,7 @@ void Jelly::Stress(const glm::vec3& stressDirection) {
         if (JellyJobManager* manager = LiveManager()) manager->Stress(stressDirection, _jellyId);
         return;
     }
+    RunQueuedStep();
     for (JellyVertex& v : jv)
         v.Position = v.Position + stressDirection;
 }
@@ -120,6 +156,7 @@ void Jelly::StressMultiplied(const glm::vec3& positionMultiplier) {
         if (JellyJobManager* manager = LiveManager()) manager->StressMultiplied(positionMultiplier, _jellyId);
         return;
     }
+    RunQueuedStep();
     const glm::mat4& toWorld = GetTransform().LocalToWorldMatrix();
     const glm::mat4 toLocal = GetTransform().WorldToLocalMatrix();
     for (JellyVertex& v : jv) {
@@ -130,6 +167,7 @@ void Jelly::StressMultiplied(const glm::vec3& positionMultiplier) {
 
 void Jelly::StressRotational(const glm::vec3& axis, float amount) {
     if (_batched) return;
+    RunQueuedStep();
     for (JellyVertex& v : jv) {
         const glm::vec3 centre = GetTransform().Position();
         const glm::vec3 t = glm::cross(axis, centre - v.Position);

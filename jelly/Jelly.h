@@ -13,6 +13,7 @@
 
 class MeshRenderer;
 class JellyJobManager;
+class JellyFrameSteps;
 
 // Makes the object's mesh wobble: every vertex follows its rest place on a damped spring, and the
 // displacement shows in proportion to the vertex's height in the renderer's box. In single mode the
@@ -54,17 +55,29 @@ class Jelly : public Component {
     // The id the batch manager knows this jelly by.
     int32_t JellyId() const { return _jellyId; }
     JellySettings Settings() const { return {Intensity, Mass, stiffness, damping}; }
+    // Single mode: the step this frame's update queued (see JellyFrameSteps), if it has not run yet.
+    void RunQueuedStep();
 
 private:
     void SetUp();
     void JoinBatch(JellyJobManager& manager);
     JellyJobManager* LiveManager() const;
+    void Step(const glm::mat4& toWorld, const glm::mat4& toLocal, const JellySettings& settings);
 
     Bounds _rendererBounds;
-    JellyRestLanes _restLanes; // vertexArrayOrigin for the vector loop
+    // vertexArrayOrigin as lanes for the vector loop, shared by every jelly of the same rest shape.
+    std::shared_ptr<const JellyRestLanes> _restLanes;
     MeshInfo _meshInfo;
     Ref<JellyJobManager> _manager;
     int32_t _jellyId = 0;
     bool _setUp = false;
     bool _batched = false;
+    // The queued step's inputs, taken at the frame's update.
+    struct QueuedStep {
+        glm::mat4 toWorld{1.0f}, toLocal{1.0f};
+        JellySettings settings;
+        bool queued = false;
+        size_t slot = 0;
+    } _queuedStep;
+    JellyFrameSteps* _frameSteps = nullptr; // the scene's, found at set-up in single mode
 };

@@ -126,9 +126,38 @@ struct Group {
     _mm_store_ss(out + 11, _mm_shuffle_ps(o3, o3, _MM_SHUFFLE(2, 2, 2, 2)));
 }
 
+// Where a block's outputs go: output[k] for record k, or output[ID] for a record with that ID (a
+// single-mode jelly's vertex array); IDs outside the output array then write nothing.
+struct JellyOutput {
+    glm::vec3* data;
+    int32_t count = 0; // the array's size; by ID only
+    bool byId = false;
+
+    static JellyOutput ByPlace(glm::vec3* output) { return {output}; }
+    static JellyOutput ById(glm::vec3* output, int32_t count) { return {output, count, true}; }
+    void Put(int32_t k, int32_t id, const glm::vec3& value) const {
+        if (!byId)
+            data[k] = value;
+        else if (id >= 0 && id < count)
+            data[id] = value;
+    }
+    // Where `n` outputs of records k.. go as one run: the records' IDs run on from `id0`, in range.
+    glm::vec3* Run(int32_t k, int32_t id0, bool idsRun, int32_t n) const {
+        if (!byId) return data + k;
+        return idsRun && id0 >= 0 && id0 <= count - n ? data + id0 : nullptr;
+    }
+};
+
+// Whether the four ID lanes are id0 .. id0 + 3 (compared as bits).
+inline bool IsRun4(__m128 id, int32_t id0) {
+    const __m128i expected = _mm_add_epi32(_mm_set1_epi32(id0), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(id), expected);
+    return _mm_movemask_epi8(same) == 0xFFFF;
+}
+
 // Steps the first multiple of four of `count` records (record k at records + 10 k) in SSE2 lanes and
 // returns how many it stepped. Rest positions are read by the records' IDs.
-inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
+inline int32_t StepLanes(float* records, JellyOutput output, int32_t count, const JellyRest& rest,
                          const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
                          const JellySettings& k) {
     __m128 world[4][3], local[4][3];
@@ -182,7 +211,15 @@ inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const
         const __m128 oy = _mm_add_ps(r.y, _mm_mul_ps(_mm_sub_ps(l.y, r.y), w));
         const __m128 oz = _mm_add_ps(r.z, _mm_mul_ps(_mm_sub_ps(l.z, r.z), w));
 
-        StoreGroup(rec, output + i, g.id, p, {vx, vy, vz}, {fx, fy, fz}, {ox, oy, oz});
+        const int32_t id0 = RecordId(rec);
+        if (glm::vec3* run = output.Run(i, id0, output.byId && IsRun4(g.id, id0), 4)) {
+            StoreGroup(rec, run, g.id, p, {vx, vy, vz}, {fx, fy, fz}, {ox, oy, oz});
+        } else {
+            glm::vec3 scattered[4];
+            StoreGroup(rec, scattered, g.id, p, {vx, vy, vz}, {fx, fy, fz}, {ox, oy, oz});
+            for (int32_t j = 0; j < 4; ++j)
+                output.Put(i + j, RecordId(rec + RecordFloats * j), scattered[j]);
+        }
     }
     return i;
 }
@@ -191,16 +228,17 @@ inline int32_t StepLanes(float* records, glm::vec3* output, int32_t count, const
 
 // The same step eight records at a time in AVX lanes, for processors that have them: advances all
 // `count` records (record k at records + 10 k) and returns true, or returns false without AVX.
-bool JellyStepBlockWide(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
+bool JellyStepBlockWide(float* records, jelly_lanes::JellyOutput output, int32_t count, const JellyRest& rest,
                         const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
                         const JellySettings& k);
 
 // Advances `count` records of one jelly and writes their object-space outputs, like JellyStep on each:
-// output[i] comes from states[i], whose rest position is rest.positions[states[i].ID].
+// the output of states[i], whose rest position is rest.positions[states[i].ID], goes to output[i], or
+// to output[states[i].ID] when the output is by ID.
 template <class Record>
-inline void JellyStepBlock(Record* states, glm::vec3* output, int32_t count, const JellyRest& rest,
-                           const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
-                           const JellySettings& k) {
+inline void JellyStepBlock(Record* states, jelly_lanes::JellyOutput output, int32_t count,
+                           const JellyRest& rest, const glm::mat4& toWorld, const glm::mat4& toLocal,
+                           const Bounds& box, const JellySettings& k) {
     static_assert(IsJellyRecord<Record>, "the block kernels read records as ten packed 32-bit values");
     int32_t i = 0;
     if (k.mass != 0.0f) {
@@ -210,6 +248,13 @@ inline void JellyStepBlock(Record* states, glm::vec3* output, int32_t count, con
     }
     for (; i < count; ++i) {
         Record& v = states[i];
-        output[i] = JellyStep(v, rest.positions[v.ID], toWorld, toLocal, box, k);
+        output.Put(i, v.ID, JellyStep(v, rest.positions[v.ID], toWorld, toLocal, box, k));
     }
+}
+
+template <class Record>
+inline void JellyStepBlock(Record* states, glm::vec3* output, int32_t count, const JellyRest& rest,
+                           const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
+                           const JellySettings& k) {
+    JellyStepBlock(states, jelly_lanes::JellyOutput::ByPlace(output), count, rest, toWorld, toLocal, box, k);
 }

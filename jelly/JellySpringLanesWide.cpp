@@ -76,10 +76,10 @@ WR_AVX inline Wide3 LoadRestById(const float* rec, const JellyRest& rest) {
 
 // The group's rest positions: IDs that run on from the first record's (a mesh's records in vertex order)
 // load as one run, from the lane copy where there is one; any other IDs are gathered.
-WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const JellyRest& rest) {
+WR_AVX inline Wide3 LoadRestFor(const float* rec, __m256 id, const JellyRest& rest, bool& idsRun) {
     const int32_t id0 = RecordId(rec);
-    if (id0 < 0 || static_cast<size_t>(id0) + 8 > rest.count || !IsRun(id, id0))
-        return LoadRestById(rec, rest);
+    idsRun = id0 >= 0 && static_cast<size_t>(id0) + 8 <= rest.count && IsRun(id, id0);
+    if (!idsRun) return LoadRestById(rec, rest);
     if (!rest.x) return LoadRestRun(&rest.positions[id0].x);
     return {_mm256_loadu_ps(rest.x + id0), _mm256_loadu_ps(rest.y + id0), _mm256_loadu_ps(rest.z + id0)};
 }
@@ -142,15 +142,16 @@ WR_AVX inline Wide3 Transform(const __m256 (&m)[4][3], const Wide3& p) {
     return {Row(m, 0, p), Row(m, 1, p), Row(m, 2, p)};
 }
 
-// One group of eight records (80 floats from `rec`) and their 24 output floats.
+// One group of eight records (80 floats from `rec`), records k .. k + 7 of the block, and their outputs.
 template <bool Unit>
-[[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, float* out, const JellyRest& rest,
-                                                    const WideConstants& c) {
+[[gnu::always_inline]] WR_AVX inline void StepGroup(float* rec, const JellyOutput& output, int32_t k,
+                                                    const JellyRest& rest, const WideConstants& c) {
     // (ID, P) of records j and j + 4 per register, transposed; velocity follows once it is needed.
     __m256 id = Load2(rec, rec + 40), px = Load2(rec + 10, rec + 50), py = Load2(rec + 20, rec + 60),
            pz = Load2(rec + 30, rec + 70);
     Transpose4(id, px, py, pz);
-    const Wide3 r = LoadRestFor(rec, id, rest);
+    bool idsRun;
+    const Wide3 r = LoadRestFor(rec, id, rest, idsRun);
 
     const Wide3 target = Transform(c.world, r);
     __m256 w = c.intensity;
@@ -186,31 +187,41 @@ template <bool Unit>
     StoreRecords(rec, id, p, v, f);
 
     const Wide3 l = Transform(c.local, p);
-    StoreOutput(out, {_mm256_add_ps(r.x, _mm256_mul_ps(_mm256_sub_ps(l.x, r.x), w)),
-                      _mm256_add_ps(r.y, _mm256_mul_ps(_mm256_sub_ps(l.y, r.y), w)),
-                      _mm256_add_ps(r.z, _mm256_mul_ps(_mm256_sub_ps(l.z, r.z), w))});
+    const Wide3 o{_mm256_add_ps(r.x, _mm256_mul_ps(_mm256_sub_ps(l.x, r.x), w)),
+                  _mm256_add_ps(r.y, _mm256_mul_ps(_mm256_sub_ps(l.y, r.y), w)),
+                  _mm256_add_ps(r.z, _mm256_mul_ps(_mm256_sub_ps(l.z, r.z), w))};
+    if (glm::vec3* run = output.Run(k, RecordId(rec), idsRun, 8)) {
+        StoreOutput(&run->x, o);
+        return;
+    }
+    // Outputs by ID whose IDs do not run: written one by one, in record order.
+    glm::vec3 scattered[8];
+    StoreOutput(&scattered[0].x, o);
+    for (int32_t j = 0; j < 8; ++j)
+        output.Put(k + j, RecordId(rec + RecordFloats * j), scattered[j]);
 }
 
 template <bool Unit>
-[[gnu::noinline]] WR_AVX void StepAvx(float* records, glm::vec3* output, int32_t count, const JellyRest rest,
-                                      const WideConstants& c) {
+[[gnu::noinline]] WR_AVX void StepAvx(float* records, const JellyOutput output, int32_t count,
+                                      const JellyRest rest, const WideConstants& c) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8)
-        StepGroup<Unit>(records + static_cast<ptrdiff_t>(RecordFloats) * i, &output[i].x, rest, c);
+        StepGroup<Unit>(records + static_cast<ptrdiff_t>(RecordFloats) * i, output, i, rest, c);
     if (const int32_t left = count - i; left > 0) {
         // The last few records run as a full group on a copy padded with the last record, whose extra
         // lanes are thrown away: every lane's arithmetic is its own, so the kept ones are unchanged.
         alignas(32) float group[8 * RecordFloats];
-        alignas(32) float out[8 * 3];
+        glm::vec3 out[8];
         const float* from = records + static_cast<ptrdiff_t>(RecordFloats) * i;
         std::memcpy(group, from, sizeof(float) * RecordFloats * left);
         for (int32_t k = left; k < 8; ++k)
             std::memcpy(group + RecordFloats * k, from + RecordFloats * (left - 1),
                         sizeof(float) * RecordFloats);
-        StepGroup<Unit>(group, out, rest, c);
+        StepGroup<Unit>(group, JellyOutput::ByPlace(out), 0, rest, c);
         std::memcpy(records + static_cast<ptrdiff_t>(RecordFloats) * i, group,
                     sizeof(float) * RecordFloats * left);
-        std::memcpy(&output[i].x, out, sizeof(float) * 3 * left);
+        for (int32_t k = 0; k < left; ++k)
+            output.Put(i + k, RecordId(group + RecordFloats * k), out[k]);
     }
     _mm256_zeroupper();
 }
@@ -239,7 +250,7 @@ WR_AVX void Fill(WideConstants& c, const glm::mat4& toWorld, const glm::mat4& to
 }
 } // namespace
 
-bool JellyStepBlockWide(float* records, glm::vec3* output, int32_t count, const JellyRest& rest,
+bool JellyStepBlockWide(float* records, JellyOutput output, int32_t count, const JellyRest& rest,
                         const glm::mat4& toWorld, const glm::mat4& toLocal, const Bounds& box,
                         const JellySettings& k) {
     static const bool hasAvx = __builtin_cpu_supports("avx");

@@ -216,11 +216,13 @@ private:
         if (!type) Fail("unknown component type");
         Component* component = nullptr;
         if (overrideExisting)
-            for (const auto& c : object.Components())
-                if (std::type_index(typeid(*c)) == type->type) {
+            for (const auto& c : object.Components()) {
+                const Component& existing = *c;
+                if (std::type_index(typeid(existing)) == type->type) {
                     component = c.get();
                     break;
                 }
+            }
         if (!component) component = &type->add(object);
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;

@@ -102,6 +102,7 @@ void WriteValue(Json& v, const E& in, const WriteContext& c) {
 template <class T> void ReadValue(const Json& v, Ref<T>& out, ReadContext& c) {
     c.ResolveObject(v, [&out, &c](GameObject* object) {
         if constexpr (std::is_same_v<T, GameObject>) {
+            (void)c;
             out = object;
         } else {
             if (!object) {

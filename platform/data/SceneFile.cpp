@@ -126,7 +126,8 @@ Json WriteObject(const GameObject& object, const WriteContext& context) {
     WriteValue(node["transform"]["scale"], t.LocalScale(), context);
     Json components = Json::array();
     for (const auto& c : object.Components()) {
-        const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(*c)));
+        const Component& component = *c;
+        const ComponentType* type = ComponentRegistry::Get().Find(std::type_index(typeid(component)));
         if (!type) continue;
         Json entry = Json::object();
         entry["type"] = type->name;

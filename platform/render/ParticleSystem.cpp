@@ -5,6 +5,7 @@
 
 #include "core/Maths.h"
 #include "core/Random.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(ParticleSystem) {
@@ -56,7 +57,24 @@ void ParticleSystem::Clear() {
     _particles.clear();
 }
 
+bool ParticleSystem::Seen() const {
+    return GetScene().FindService<Renderer>() != nullptr;
+}
+
 void ParticleSystem::Emit(int count) {
+    if (!Seen()) {
+        // Nothing draws: only the ages and lifetimes matter (they decide when the particle count lets
+        // the next ones out), but every random value is drawn as below, so the game's random sequence
+        // is the same with and without a window.
+        const glm::vec3 origin = GetTransform().Position();
+        for (int i = 0; i < count && static_cast<int>(_particles.size()) < _maxParticles; ++i) {
+            Random::OnUnitSphere();
+            _speed.RandomValueInRange();
+            const float lifetime = std::max(0.01f, _lifetime.RandomValueInRange());
+            _particles.push_back({origin, glm::vec3(0.0f), 0.0f, lifetime, _size.RandomValueInRange()});
+        }
+        return;
+    }
     const Transform& t = GetTransform();
     const glm::vec3 origin = t.Position();
     const glm::vec3 up = t.Up();
@@ -79,10 +97,15 @@ float ParticleSystem::SizeAt(const Particle& p) const {
 
 void ParticleSystem::OnFrame() {
     const float dt = GetTime().deltaTime;
-    for (auto& p : _particles) {
-        p.age += dt;
-        p.velocity.y -= _gravity * dt;
-        p.position += p.velocity * dt;
+    if (Seen()) {
+        for (auto& p : _particles) {
+            p.age += dt;
+            p.velocity.y -= _gravity * dt;
+            p.position += p.velocity * dt;
+        }
+    } else {
+        for (auto& p : _particles)
+            p.age += dt;
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!_emitting) return;

@@ -8,7 +8,9 @@
 
 // A simple emitter of billboard particles: bursts and a rate, lifetime, speed in a cone around the
 // object's up, gravity, and colour and size over life. Particles live in world space, so a trail
-// stays behind a moving emitter. The renderer draws the live particles.
+// stays behind a moving emitter. The renderer draws the live particles. In a scene without a renderer
+// (headless) particles only age: they keep their lifetimes and the random values they draw, but not
+// their motion.
 class ParticleSystem : public Component {
     WR_COMPONENT(ParticleSystem)
 
@@ -36,6 +38,8 @@ class ParticleSystem : public Component {
     void OnFrame() override;
 
 private:
+    bool Seen() const;
+
     bool _playOnAwake = false;
     bool _looping = true;
     float _duration = 1.0f;      // seconds of emission when not looping

@@ -1,5 +1,8 @@
 #include "platform/ui/Button.h"
 
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiEventSystem.h"
+
 WR_REGISTER_COMPONENT(Button) {
     type.Field("_interactable", &Button::_interactable);
     type.Field("_normalTint", &Button::_normalTint);
@@ -20,4 +23,5 @@ const glm::vec4& Button::StateTint() const {
 void Button::Press() {
     if (!_interactable || !IsActiveAndEnabled()) return;
     ClickedEvent.Raise();
+    if (auto* ui = GetScene().FindService<UiEventSystem>()) ui->ButtonPressedEvent.Raise();
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "core/Event.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/SceneService.h"
 
@@ -16,6 +17,9 @@ class GameObject;
 class UiEventSystem : public SceneService {
 public:
     explicit UiEventSystem(Scene& scene);
+
+    // Any button of the scene was pressed (after its own ClickedEvent): for a click sound.
+    Event<> ButtonPressedEvent;
 
     // The topmost element taking touches at `screenPoint` (pixels, origin bottom left), or null.
     GameObject* Raycast(const glm::vec2& screenPoint) const;

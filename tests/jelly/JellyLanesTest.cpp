@@ -35,24 +35,36 @@ template <class Record> Record MakeRecord(int32_t id, const glm::vec3& position,
 }
 
 // How the records are stepped: the block kernel (AVX lanes here) without or with the rest positions as
-// float arrays, or the SSE2 lanes that processors without AVX run, followed by the scalar step.
-enum class Path { Block, BlockWithRestLanes, Sse2 };
-const char* const PathNames[] = {"block", "block with rest lanes", "SSE2 lanes"};
+// float arrays, or the SSE2 lanes that processors without AVX run, followed by the scalar step; each
+// with its outputs by place or by ID (as a single-mode jelly writes its vertex array).
+enum class Path { Block, BlockWithRestLanes, Sse2, BlockById, BlockWithRestLanesById, Sse2ById };
+const char* const PathNames[] = {"block",       "block with rest lanes",       "SSE2 lanes",
+                                 "block by ID", "block with rest lanes by ID", "SSE2 lanes by ID"};
+bool ById(Path path) {
+    return path >= Path::BlockById;
+}
+bool WithRestLanes(Path path) {
+    return path == Path::BlockWithRestLanes || path == Path::BlockWithRestLanesById;
+}
 
 template <class Record>
 void StepRecords(Path path, std::vector<Record>& block, std::vector<glm::vec3>& out, const JellyRest& rest,
                  const glm::mat4& toWorld, const glm::mat4& toLocal, const LaneCase& c) {
     const int32_t count = static_cast<int32_t>(block.size());
-    if (path != Path::Sse2) {
-        JellyStepBlock(block.data(), out.data(), count, rest, toWorld, toLocal, c.box, c.settings);
+    const auto output = ById(path)
+                            ? jelly_lanes::JellyOutput::ById(out.data(), static_cast<int32_t>(out.size()))
+                            : jelly_lanes::JellyOutput::ByPlace(out.data());
+    if (path != Path::Sse2 && path != Path::Sse2ById) {
+        JellyStepBlock(block.data(), output, count, rest, toWorld, toLocal, c.box, c.settings);
         return;
     }
     int32_t i = 0;
     if (c.settings.mass != 0.0f)
-        i = jelly_lanes::StepLanes(reinterpret_cast<float*>(block.data()), out.data(), count, rest, toWorld,
+        i = jelly_lanes::StepLanes(reinterpret_cast<float*>(block.data()), output, count, rest, toWorld,
                                    toLocal, c.box, c.settings);
     for (; i < count; ++i)
-        out[i] = JellyStep(block[i], rest.positions[block[i].ID], toWorld, toLocal, c.box, c.settings);
+        output.Put(i, block[i].ID,
+                   JellyStep(block[i], rest.positions[block[i].ID], toWorld, toLocal, c.box, c.settings));
 }
 
 // Compares a vector path with the scalar step record by record, bit for bit, over several frames.
@@ -77,16 +89,20 @@ void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, 
                                                         Random::InsideUnitSphere() * 0.2f));
     }
     const JellyRestLanes restLanes(rest);
-    const JellyRest restView(rest, path == Path::BlockWithRestLanes ? &restLanes : nullptr);
+    const JellyRest restView(rest, WithRestLanes(path) ? &restLanes : nullptr);
     std::vector<Record> scalar = block;
-    std::vector<glm::vec3> blockOut(count), scalarOut(count);
+    // By ID the outputs fill an array as long as the rest positions, the IDs' range; a vertex whose ID
+    // two records share gets the later record's output, and one no record names keeps its value.
+    const size_t outCount = ById(path) ? rest.size() : static_cast<size_t>(count);
+    std::vector<glm::vec3> blockOut(outCount, glm::vec3(-7.0f)), scalarOut(outCount, glm::vec3(-7.0f));
     const JellyFloatMode floatMode;
     for (int frame = 0; frame < 12; ++frame) {
         StepRecords(path, block, blockOut, restView, toWorld, toLocal, c);
         for (int32_t k = 0; k < count; ++k)
-            scalarOut[k] = JellyStep(scalar[k], rest[scalar[k].ID], toWorld, toLocal, c.box, c.settings);
+            scalarOut[ById(path) ? scalar[k].ID : k] =
+                JellyStep(scalar[k], rest[scalar[k].ID], toWorld, toLocal, c.box, c.settings);
         ASSERT_EQ(std::memcmp(block.data(), scalar.data(), sizeof(Record) * count), 0) << "frame " << frame;
-        ASSERT_EQ(std::memcmp(blockOut.data(), scalarOut.data(), sizeof(glm::vec3) * count), 0)
+        ASSERT_EQ(std::memcmp(blockOut.data(), scalarOut.data(), sizeof(glm::vec3) * outCount), 0)
             << "frame " << frame;
     }
 }
@@ -129,7 +145,8 @@ TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
     for (const LaneCase& c : Cases)
         for (const IdPattern& ids : Patterns)
             for (int32_t count : Counts)
-                for (Path path : {Path::Block, Path::BlockWithRestLanes, Path::Sse2})
+                for (Path path : {Path::Block, Path::BlockWithRestLanes, Path::Sse2, Path::BlockById,
+                                  Path::BlockWithRestLanesById, Path::Sse2ById})
                     ExpectSameAsScalar<JellyVertexNative>(c, ids, count, path);
 }
 
@@ -137,5 +154,6 @@ TEST(JellyLanes, BlockStepMatchesTheScalarStepBitForBit) {
 TEST(JellyLanes, BlockStepOnSingleModeVerticesMatchesTheScalarStep) {
     for (const IdPattern& ids : Patterns)
         for (int32_t count : {16, 23, 482})
-            ExpectSameAsScalar<JellyVertex>(Cases[1], ids, count, Path::BlockWithRestLanes);
+            for (Path path : {Path::BlockWithRestLanes, Path::BlockWithRestLanesById})
+                ExpectSameAsScalar<JellyVertex>(Cases[1], ids, count, path);
 }

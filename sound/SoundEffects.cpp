@@ -1,0 +1,99 @@
+#include "sound/SoundEffects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "crowd/PlayerCreationManager.h"
+#include "crowd/PlayerDirectionManager.h"
+#include "crowd/PlayerGroupManager.h"
+#include "flow/GameManager.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/UiEventSystem.h"
+#include "ui/GameSettings.h"
+
+WR_REGISTER_COMPONENT(SoundEffects) {
+    type.Field("_tapSound", &SoundEffects::_tapSound)
+        .Field("_joinSound", &SoundEffects::_joinSound)
+        .Field("_figureSound", &SoundEffects::_figureSound)
+        .Field("_hitSound", &SoundEffects::_hitSound)
+        .Field("_fallSound", &SoundEffects::_fallSound)
+        .Field("_winSound", &SoundEffects::_winSound)
+        .Field("_loseSound", &SoundEffects::_loseSound)
+        .Field("_buttonSound", &SoundEffects::_buttonSound)
+        .Field("_music", &SoundEffects::_music)
+        .Field("_musicVolume", &SoundEffects::_musicVolume)
+        .Field("_joinVolume", &SoundEffects::_joinVolume)
+        .Field("_joinStreakWindow", &SoundEffects::_joinStreakWindow)
+        .Field("_joinStreakSteps", &SoundEffects::_joinStreakSteps);
+}
+
+void SoundEffects::OnStart() {
+    AudioService& audio = GetScene().Service<AudioService>();
+    GameSettings::Apply(GetScene());
+    _tap = audio.Load(_tapSound);
+    _join = audio.Load(_joinSound);
+    _figure = audio.Load(_figureSound);
+    _hit = audio.Load(_hitSound);
+    _fall = audio.Load(_fallSound);
+    _win = audio.Load(_winSound);
+    _lose = audio.Load(_loseSound);
+    _button = audio.Load(_buttonSound);
+    audio.PlayMusic(audio.Load(_music), _musicVolume);
+
+    _directions = &PlayerDirectionManager::Instance();
+    _directions->TapEvent.Subscribe(this, &SoundEffects::OnTap);
+    _creation = &PlayerCreationManager::Instance();
+    _creation->PlayerAddedEvent.Subscribe(this, &SoundEffects::OnPlayerAdded);
+    _group = &PlayerGroupManager::Instance();
+    _group->PlayerLeftEvent.Subscribe(this, &SoundEffects::OnPlayerLeft);
+    _gameManager = &GameManager::Instance();
+    _gameManager->LevelCompletedEvent.Subscribe(this, &SoundEffects::OnWin);
+    _gameManager->LevelFailEvent.Subscribe(this, &SoundEffects::OnLoss);
+    _ui = &GetScene().Service<UiEventSystem>();
+    _ui->ButtonPressedEvent.Subscribe(this, &SoundEffects::OnButton);
+}
+
+void SoundEffects::OnDestroyed() {
+    if (auto* d = _directions.Get()) d->TapEvent.Unsubscribe(this, &SoundEffects::OnTap);
+    if (auto* c = _creation.Get()) c->PlayerAddedEvent.Unsubscribe(this, &SoundEffects::OnPlayerAdded);
+    if (auto* g = _group.Get()) g->PlayerLeftEvent.Unsubscribe(this, &SoundEffects::OnPlayerLeft);
+    if (auto* m = _gameManager.Get()) {
+        m->LevelCompletedEvent.Unsubscribe(this, &SoundEffects::OnWin);
+        m->LevelFailEvent.Unsubscribe(this, &SoundEffects::OnLoss);
+    }
+    if (_ui) _ui->ButtonPressedEvent.Unsubscribe(this, &SoundEffects::OnButton);
+}
+
+void SoundEffects::OnTap() {
+    GetScene().Service<AudioService>().Play(_tap, 0.8f);
+}
+
+void SoundEffects::OnPlayerAdded(glm::vec3, bool byGate) {
+    AudioService& audio = GetScene().Service<AudioService>();
+    if (!byGate) {
+        audio.Play(_figure, 0.8f);
+        return;
+    }
+    // Joins close together climb a semitone each, so a crowd pouring through a gate rises in pitch.
+    const double now = GetScene().GetTime().unscaledTime;
+    _joinStreak = (_lastJoin >= 0.0 && now - _lastJoin <= _joinStreakWindow) ? _joinStreak + 1 : 0;
+    _lastJoin = now;
+    const int step = std::min(_joinStreak, _joinStreakSteps);
+    audio.Play(_join, _joinVolume, static_cast<float>(std::exp2(step / 12.0)));
+}
+
+void SoundEffects::OnPlayerLeft(glm::vec3, bool struck) {
+    GetScene().Service<AudioService>().Play(struck ? _hit : _fall, struck ? 0.8f : 0.5f);
+}
+
+void SoundEffects::OnWin(int32_t) {
+    GetScene().Service<AudioService>().Play(_win, 0.9f);
+}
+
+void SoundEffects::OnLoss(int32_t) {
+    GetScene().Service<AudioService>().Play(_lose, 0.9f);
+}
+
+void SoundEffects::OnButton() {
+    GetScene().Service<AudioService>().Play(_button, 0.7f);
+}

@@ -1,0 +1,162 @@
+#include "sound/SoundRecipes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+constexpr double Tau = 6.283185307179586;
+
+// A tone builder: every voice is added into one buffer at a start time.
+class Track {
+public:
+    Track(int rate, double seconds) : _rate(rate), _s(static_cast<size_t>(seconds * rate), 0.0f) {}
+
+    // A tone whose frequency glides from f0 to f1 (exponentially), with harmonics of the given weights,
+    // a linear attack and an exponential decay to silence at its end.
+    void Tone(double start, double length, double f0, double f1, double gain, double attack, double decay,
+              std::vector<double> harmonics = {1.0}) {
+        const size_t first = static_cast<size_t>(start * _rate);
+        const size_t n = static_cast<size_t>(length * _rate);
+        double phase = 0.0;
+        for (size_t i = 0; i < n && first + i < _s.size(); ++i) {
+            const double t = static_cast<double>(i) / _rate;
+            const double f = f0 * std::pow(f1 / f0, t / length);
+            phase += Tau * f / _rate;
+            double v = 0.0;
+            for (size_t h = 0; h < harmonics.size(); ++h)
+                v += harmonics[h] * std::sin(phase * static_cast<double>(h + 1));
+            _s[first + i] += static_cast<float>(v * gain * Envelope(t, length, attack, decay));
+        }
+    }
+
+    // Filtered noise with the same envelope: a soft thud or breath.
+    void Noise(double start, double length, double gain, double attack, double decay, double smoothing) {
+        const size_t first = static_cast<size_t>(start * _rate);
+        const size_t n = static_cast<size_t>(length * _rate);
+        double low = 0.0;
+        for (size_t i = 0; i < n && first + i < _s.size(); ++i) {
+            _seed = _seed * 6364136223846793005ull + 1442695040888963407ull;
+            const double white =
+                static_cast<double>(_seed >> 40) / static_cast<double>(1ull << 24) * 2.0 - 1.0;
+            low += (white - low) * smoothing;
+            const double t = static_cast<double>(i) / _rate;
+            _s[first + i] += static_cast<float>(low * gain * Envelope(t, length, attack, decay));
+        }
+    }
+
+    // Scales the whole track so that its peak is `peak`.
+    std::vector<float> Normalised(float peak) {
+        float top = 0.0f;
+        for (float v : _s)
+            top = std::max(top, std::fabs(v));
+        if (top > 0.0f)
+            for (float& v : _s)
+                v *= peak / top;
+        return std::move(_s);
+    }
+
+    // Folds everything past `loopSeconds` back onto the start, so the loop's end flows into its start.
+    void FoldLoop(double loopSeconds) {
+        const size_t n = static_cast<size_t>(loopSeconds * _rate);
+        for (size_t i = n; i < _s.size(); ++i)
+            _s[i - n] += _s[i];
+        _s.resize(n);
+    }
+
+private:
+    // Rises over `attack` s, falls exponentially with time constant `decay` s and fades to exactly 0 over
+    // the last 5 ms, so no tone starts or ends with a step.
+    static double Envelope(double t, double length, double attack, double decay) {
+        const double rise = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
+        const double fall = std::exp(-std::max(0.0, t - attack) / decay);
+        const double tail = std::clamp((length - t) / 0.005, 0.0, 1.0);
+        return rise * fall * tail;
+    }
+
+    int _rate;
+    std::vector<float> _s;
+    uint64_t _seed = 0x9e3779b97f4a7c15ull;
+};
+
+double Note(int semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
+
+std::vector<float> Music(int rate) {
+    // Four bars at 112 beats a minute over C, A minor, F and G; soft bass on the beats and a triangle-ish
+    // arpeggio in eighths, folded so the last bar's tails ring into the first.
+    const double beat = 60.0 / 112.0, bar = 4 * beat, loop = 4 * bar;
+    Track t(rate, loop + 1.5);
+    const int roots[4] = {-21, -24, -28, -26};                                // C3, A2, F2, G2
+    const int chords[4][3] = {{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}}; // C, Am, F, G from A4
+    for (int b = 0; b < 4; ++b) {
+        for (int k = 0; k < 4; ++k) {
+            const double f = Note(roots[b]);
+            t.Tone(b * bar + k * beat, beat * 0.95, f, f, k == 0 ? 0.55 : 0.35, 0.01, 0.25, {1.0, 0.3});
+        }
+        for (int e = 0; e < 8; ++e) {
+            const int pick[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+            const double f = Note(chords[b][pick[e]] + (e >= 4 && e % 2 == 0 ? 12 : 0));
+            t.Tone(b * bar + e * beat / 2, beat * 1.2, f, f, 0.22, 0.008, 0.18, {1.0, 0.0, 0.11, 0.0, 0.04});
+        }
+    }
+    t.FoldLoop(loop);
+    return t.Normalised(0.32f);
+}
+} // namespace
+
+std::vector<SoundRecipe> MakeGameSounds(int rate) {
+    std::vector<SoundRecipe> out;
+    {
+        Track t(rate, 0.16); // a quick rising swish: the crowd swings into its drift
+        t.Tone(0.0, 0.16, 420.0, 900.0, 0.8, 0.006, 0.05, {1.0, 0.25});
+        t.Noise(0.0, 0.12, 0.25, 0.01, 0.03, 0.2);
+        out.push_back({"tap", t.Normalised(0.45f)});
+    }
+    {
+        Track t(rate, 0.13); // a round pop; pitch is raised while joins follow each other quickly
+        t.Tone(0.0, 0.13, 560.0, 820.0, 1.0, 0.003, 0.035, {1.0, 0.4, 0.15});
+        out.push_back({"join", t.Normalised(0.4f)});
+    }
+    {
+        Track t(rate, 0.42); // two bell notes: a figure is picked up
+        t.Tone(0.0, 0.2, Note(19), Note(19), 1.0, 0.003, 0.08, {1.0, 0.0, 0.3});
+        t.Tone(0.09, 0.33, Note(26), Note(26), 1.0, 0.003, 0.1, {1.0, 0.0, 0.3});
+        out.push_back({"figure", t.Normalised(0.42f)});
+    }
+    {
+        Track t(rate, 0.3); // a dull thump with a crunch: a runner meets an obstacle
+        t.Tone(0.0, 0.3, 150.0, 55.0, 1.0, 0.002, 0.07, {1.0, 0.5});
+        t.Noise(0.0, 0.18, 0.6, 0.002, 0.03, 0.35);
+        out.push_back({"hit", t.Normalised(0.5f)});
+    }
+    {
+        Track t(rate, 0.5); // a falling whistle: a runner slides off the road
+        t.Tone(0.0, 0.5, 760.0, 230.0, 1.0, 0.02, 0.22, {1.0, 0.12});
+        out.push_back({"fall", t.Normalised(0.3f)});
+    }
+    {
+        Track t(rate, 1.6);                  // a rising major arpeggio with a held chord
+        const int notes[4] = {3, 7, 10, 15}; // C5 E5 G5 C6
+        for (int i = 0; i < 4; ++i)
+            t.Tone(i * 0.11, 1.6 - i * 0.11, Note(notes[i]), Note(notes[i]), 1.0, 0.004, 0.45,
+                   {1.0, 0.2, 0.1});
+        out.push_back({"win", t.Normalised(0.5f)});
+    }
+    {
+        Track t(rate, 1.2);                // three falling notes, soft and low
+        const int notes[3] = {-2, -6, -9}; // G4 Eb4 C4
+        for (int i = 0; i < 3; ++i)
+            t.Tone(i * 0.22, i == 2 ? 0.75 : 0.3, Note(notes[i]), Note(notes[i]) * 0.985, 1.0, 0.01, 0.2,
+                   {1.0, 0.35, 0.12});
+        out.push_back({"lose", t.Normalised(0.45f)});
+    }
+    {
+        Track t(rate, 0.06); // a short soft tick
+        t.Tone(0.0, 0.06, 1300.0, 1000.0, 1.0, 0.002, 0.012, {1.0, 0.2});
+        out.push_back({"button", t.Normalised(0.35f)});
+    }
+    out.push_back({"music", Music(rate)});
+    return out;
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "platform/data/Reflection.h"
+
+class PlayerCreationManager;
+class PlayerGroupManager;
+class PlayersCenterProvider;
+class Image;
+class RectTransform;
+class Text;
+
+// The crowd's size over the crowd's centre: it pulses when runners join, a "+N" floats up from the gate or
+// figure that added them, and the number flashes when runners are lost. It reads the crowd and its centre
+// after everything else has moved and changes nothing in them. Animations run in unscaled time.
+class CrowdCounter : public Component {
+    WR_COMPONENT(CrowdCounter)
+
+    void OnStart() override;
+    void OnDestroyed() override;
+    void OnAfterFrame() override;
+
+private:
+    struct Pop {
+        glm::vec3 anchor{0.0f}; // world point it rises from
+        int count = 0;
+        float age = 0.0f;      // since it appeared: it rises for `_popRiseTime`
+        float sinceAdd = 0.0f; // since its last runner: it fades over `_popLife`
+        bool live = false;
+    };
+    void OnPlayerAdded(glm::vec3 where, bool byGate);
+    // Places `rect` at the screen point of `world`, shifted by `shift` canvas units and, with `margin`,
+    // kept that far inside the screen's sides; false when the point is behind the camera.
+    bool Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift, float margin = 0.0f) const;
+
+    Ref<Text> _counter;
+    Ref<Image> _badge;                // behind the number, shown with it
+    std::vector<Ref<Text>> _popTexts; // reused for the "+N" labels, oldest first when all are taken
+    Ref<RectTransform> _hiddenWith;   // the counter hides while this (the start screen) is shown
+    float _height = 5.5f;             // world units above the centre
+    float _popScale = 1.4f;
+    float _popTime = 0.22f;
+    glm::vec4 _flashColor{1.0f, 0.3f, 0.3f, 1.0f};
+    float _flashTime = 0.4f;
+    float _popHeight = 3.4f;    // world units above the gate or figure
+    float _popSide = 250.0f;    // canvas units to the right, clear of the counter
+    float _popRise = 280.0f;    // canvas units per second
+    float _popRiseTime = 0.8f;  // seconds
+    float _popLife = 0.9f;      // seconds after its last runner
+    float _popMergeTime = 0.4f; // a join at the same gate this soon after the last adds to its label
+    float _popMergeDistance = 5.0f;
+
+    Ref<PlayerGroupManager> _group;
+    Ref<PlayerCreationManager> _creation;
+    Ref<PlayersCenterProvider> _centre;
+    std::vector<Pop> _pops;
+    float _baseSize = 0.0f, _badgeAlpha = 1.0f;
+    glm::vec4 _baseColor{1.0f};
+    size_t _lastCount = 0;
+    float _pulse = 1e9f, _flash = 1e9f; // seconds since the last pulse and flash
+};

@@ -1,0 +1,52 @@
+#include "ui/OutcomeFigures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "crowd/PlayerGroupManager.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "platform/ui/Text.h"
+
+WR_REGISTER_COMPONENT(OutcomeFigures) {
+    type.Field("_levelManager", &OutcomeFigures::_levelManager)
+        .Field("_lossFigure", &OutcomeFigures::_lossFigure)
+        .Field("_winFigure", &OutcomeFigures::_winFigure);
+}
+
+void OutcomeFigures::OnStart() {
+    if (_levelManager) _levelManager->LevelProgressUpdateEvent.Subscribe(this, &OutcomeFigures::OnProgress);
+    _gameManager = &GameManager::Instance();
+    _gameManager->LevelStartEvent.Subscribe(this, &OutcomeFigures::OnLevelStart);
+    _gameManager->LevelRestartEvent.Subscribe(this, &OutcomeFigures::OnLevelStart);
+    _gameManager->LevelFailEvent.Subscribe(this, &OutcomeFigures::OnLoss);
+    _group = &PlayerGroupManager::Instance();
+}
+
+void OutcomeFigures::OnDestroyed() {
+    if (auto* levels = _levelManager.Get())
+        levels->LevelProgressUpdateEvent.Unsubscribe(this, &OutcomeFigures::OnProgress);
+    if (auto* game = _gameManager.Get()) {
+        game->LevelStartEvent.Unsubscribe(this, &OutcomeFigures::OnLevelStart);
+        game->LevelRestartEvent.Unsubscribe(this, &OutcomeFigures::OnLevelStart);
+        game->LevelFailEvent.Unsubscribe(this, &OutcomeFigures::OnLoss);
+    }
+}
+
+void OutcomeFigures::OnLoss(int32_t) {
+    // Cut toward zero, as the bar's percentage is.
+    const float percent =
+        std::isfinite(_progress) ? std::trunc(std::clamp(_progress, 0.0f, 1.0f) * 100.0f) : 0.0f;
+    if (_lossFigure) _lossFigure->SetText("You got " + std::to_string(static_cast<int>(percent)) + "%");
+}
+
+void OutcomeFigures::OnAfterFrame() {
+    Text* text = _winFigure.Get();
+    const bool shown = text && text->GetGameObject().ActiveInHierarchy();
+    if (shown && !_winShown) {
+        const size_t n = _group ? _group->CurrentPlayers().size() : 0;
+        text->SetText(std::to_string(n) + (n == 1 ? " runner made it!" : " runners made it!"));
+    }
+    _winShown = shown;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/data/Reflection.h"
+
+class GameManager;
+class LevelManager;
+class PlayerGroupManager;
+class Text;
+
+// The figures on the outcome screens: how far the player got on the loss screen ("You got 57%", from the
+// last progress the bar showed before it was cleared) and how many runners made it on the win panel
+// (the crowd when the panel comes up).
+class OutcomeFigures : public Component {
+    WR_COMPONENT(OutcomeFigures)
+
+    void OnStart() override;
+    void OnDestroyed() override;
+    void OnAfterFrame() override;
+
+private:
+    void OnProgress(float progress) { _progress = progress; }
+    void OnLevelStart(int32_t) { _progress = 0.0f; }
+    void OnLoss(int32_t level);
+
+    Ref<LevelManager> _levelManager;
+    Ref<Text> _lossFigure;
+    Ref<Text> _winFigure;
+
+    Ref<GameManager> _gameManager;
+    Ref<PlayerGroupManager> _group;
+    float _progress = 0.0f;
+    bool _winShown = false;
+};
