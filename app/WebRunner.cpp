@@ -5,9 +5,12 @@
 #include <emscripten/html5.h>
 #include <iostream>
 #include <memory>
+#include <spdlog/spdlog.h>
 
 #include "app/PlaySession.h"
 #include "app/WindowRunner.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
@@ -106,6 +109,13 @@ int RunWindowed(const RunOptions& options) {
     run.window.DrawableSize(w, h);
     scene.Service<Input>().SetScreenSize(w, h);
     run.source.SetScreen(w, h, run.window.PixelScale());
+    // Sound as in the window; the browser starts it at the page's first touch, click or key.
+    auto device = std::make_unique<SdlAudioDevice>();
+    std::string audioError;
+    if (device->Start(AudioService::SampleRate, audioError))
+        scene.Service<AudioService>().AttachDevice(std::move(device));
+    else
+        spdlog::warn("no sound: {}", audioError);
     scene.Service<Renderer>().SetOverlayVisible(options.debugOverlay);
     if (!run.session.Start(scene, options, &run.source)) return run.session.Status();
     run.scripted = !options.reportFile.empty() || !options.tapsFile.empty() || !options.presses.empty() ||

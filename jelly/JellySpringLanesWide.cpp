@@ -265,8 +265,8 @@ bool JellyStepBlockWide(float* records, JellyOutput output, int32_t count, const
     return true;
 }
 #else
-bool JellyStepBlockWide(float*, glm::vec3*, int32_t, const JellyRest&, const glm::mat4&, const glm::mat4&,
-                        const Bounds&, const JellySettings&) {
+bool JellyStepBlockWide(float*, jelly_lanes::JellyOutput, int32_t, const JellyRest&, const glm::mat4&,
+                        const glm::mat4&, const Bounds&, const JellySettings&) {
     return false;
 }
 #endif

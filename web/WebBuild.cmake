@@ -48,7 +48,7 @@ function(wr_web_page target)
   # The page loads only what the game reads: no level sources.
   set(preload "")
   file(GLOB assets CONFIGURE_DEPENDS "${WR_ASSET_SOURCE_DIR}/*.json" "${WR_ASSET_SOURCE_DIR}/prefabs/*.json"
-    "${WR_ASSET_SOURCE_DIR}/levels/*.json" "${WR_ASSET_SOURCE_DIR}/textures/*.png")
+    "${WR_ASSET_SOURCE_DIR}/levels/*.json" "${WR_ASSET_SOURCE_DIR}/textures/*.png" "${WR_ASSET_SOURCE_DIR}/sounds/*.wav")
   foreach(file IN LISTS assets)
     file(RELATIVE_PATH rel "${WR_ASSET_SOURCE_DIR}" "${file}")
     list(APPEND preload "SHELL:--preload-file ${file}@/assets/${rel}")
@@ -58,8 +58,10 @@ function(wr_web_page target)
   target_link_options(${target} PRIVATE ${preload}
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+    "--js-library=${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=wr_sdl_runtime
     -lidbfs.js "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/page.js" ${assets})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/page.js"
+    "${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" ${assets})
 endfunction()
 
 # The crowd's simulation cost as a page (measuring only; scripts/web-figures runs it).

@@ -114,6 +114,8 @@ try {
   const framesAfter = await page.evaluate(() => window.wobble.frames);
   check('touch on PLAY starts the level', !isYellow(played.playButton) && framesAfter > menu.wobble.frames,
     `pixel ${played.playButton}, ${framesAfter} frames`);
+  const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check('the first touch starts the sound', audio === 'running', `audio context ${audio}`);
   check('level screenshot is a picture', played.colours > 50 && played.dominant < 0.6,
     `${played.colours} colours, largest ${(100 * played.dominant).toFixed(0)}%`);
 
