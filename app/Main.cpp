@@ -7,8 +7,14 @@
 #include "app/RunOptions.h"
 #include "app/SoundBake.h"
 #include "app/WindowRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebRunner.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    SynthesiseWebSounds();
+#endif
     CLI::App app{"Wobble Road: guide a crowd of jelly runners along a winding road."};
     RunOptions options;
     app.add_flag("--headless", options.headless, "run without a window, one fixed step per frame");

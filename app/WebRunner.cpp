@@ -3,20 +3,25 @@
 #include <chrono>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <spdlog/spdlog.h>
 
 #include "app/PlaySession.h"
+#include "app/WebRunner.h"
 #include "app/WindowRunner.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/audio/WavFile.h"
+#include "platform/data/Prefab.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/window/SdlInputSource.h"
 #include "platform/window/Window.h"
+#include "sound/SoundRecipes.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -93,6 +98,17 @@ void Frame() {
     WebFrameDrawn(int(time.frameCount));
 }
 } // namespace
+
+void SynthesiseWebSounds() {
+    const std::filesystem::path dir = Assets::Root() / "sounds";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const SoundRecipe& recipe : MakeGameSounds(AudioService::SampleRate)) {
+        std::string error;
+        if (!WriteWav(dir / (recipe.name + ".wav"), AudioService::SampleRate, recipe.samples, error))
+            spdlog::warn("sound {} not made: {}", recipe.name, error);
+    }
+}
 
 int RunWindowed(const RunOptions& options) {
     gRun = new WebRun;

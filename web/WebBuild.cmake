@@ -48,7 +48,7 @@ function(wr_web_page target)
   # The page loads only what the game reads: no level sources.
   set(preload "")
   file(GLOB assets CONFIGURE_DEPENDS "${WR_ASSET_SOURCE_DIR}/*.json" "${WR_ASSET_SOURCE_DIR}/prefabs/*.json"
-    "${WR_ASSET_SOURCE_DIR}/levels/*.json" "${WR_ASSET_SOURCE_DIR}/textures/*.png" "${WR_ASSET_SOURCE_DIR}/sounds/*.wav")
+    "${WR_ASSET_SOURCE_DIR}/levels/*.json" "${WR_ASSET_SOURCE_DIR}/textures/*.png")
   foreach(file IN LISTS assets)
     file(RELATIVE_PATH rel "${WR_ASSET_SOURCE_DIR}" "${file}")
     list(APPEND preload "SHELL:--preload-file ${file}@/assets/${rel}")
