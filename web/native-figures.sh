@@ -27,5 +27,5 @@ for level in 0 9; do
   echo "level $level: ${costs[*]} us per simulated frame"
 done
 for _ in $(seq "$repeats"); do
-  taskset -c "$core" "$build/bench/bench_crowd" --benchmark_filter='runners:200' 2>/dev/null | grep -o 'us_per_frame=[0-9.k]*'
+  taskset -c "$core" "$build/bench/bench_crowd" --benchmark_filter='runners:200/threads:1' 2>/dev/null | grep -o 'us_per_frame=[0-9.k]*'
 done
