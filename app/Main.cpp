@@ -9,6 +9,9 @@
 #include "app/RunOptions.h"
 #include "app/SoundBake.h"
 #include "app/WindowRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "app/WebRunner.h"
+#endif
 
 namespace {
 // Runs longer than these are not runs anyone waits for (about 530 years of frames, 31 years of game time).
@@ -17,6 +20,9 @@ constexpr double MaxSeconds = 1e9;
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    SynthesiseWebSounds();
+#endif
     CLI::App app{"Wobble Road: guide a crowd of jelly runners along a winding road."};
     RunOptions options;
     app.add_flag("--headless", options.headless, "run without a window, one fixed step per frame");

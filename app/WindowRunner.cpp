@@ -30,6 +30,7 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__ // the page has its own runner (WebRunner.cpp)
 namespace {
 using Clock = std::chrono::steady_clock;
 
@@ -150,3 +151,4 @@ int RunWindowed(const RunOptions& options) {
     Haptics::Install(nullptr); // close the controller while SDL is still up
     return status;
 }
+#endif

@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "core/Coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -14,16 +14,16 @@ public:
         float seconds = 0.0f;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
 
     Routine() = default;
-    explicit Routine(std::coroutine_handle<promise_type> h) : _handle(h) {}
+    explicit Routine(coro::coroutine_handle<promise_type> h) : _handle(h) {}
     Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
@@ -51,14 +51,14 @@ private:
         if (_handle) _handle.destroy();
         _handle = {};
     }
-    std::coroutine_handle<promise_type> _handle;
+    coro::coroutine_handle<promise_type> _handle;
 };
 
 struct Wait {
     explicit Wait(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const noexcept {
         h.promise().wait = Routine::WaitKind::Seconds;
         h.promise().seconds = seconds;
     }
@@ -67,7 +67,7 @@ struct Wait {
 
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+    void await_suspend(coro::coroutine_handle<Routine::promise_type> h) const noexcept {
         h.promise().wait = Routine::WaitKind::EndOfFrame;
     }
     void await_resume() const noexcept {}

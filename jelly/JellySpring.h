@@ -7,7 +7,8 @@
 
 #include "platform/render/Mesh.h"
 
-#if defined(__SSE__) || defined(_M_X64)
+// WebAssembly has no floating-point control register: there, subnormals are kept.
+#if (defined(__SSE__) || defined(_M_X64)) && !defined(__EMSCRIPTEN__)
 #include <xmmintrin.h>
 #define WR_JELLY_FLUSH_DENORMALS 1
 #endif
@@ -37,6 +38,8 @@ public:
 
 private:
     unsigned int _saved;
+#else
+    JellyFloatMode() {} // user-provided: a scope guard with nothing to do is still no unused variable
 #endif
 public:
     JellyFloatMode(const JellyFloatMode&) = delete;

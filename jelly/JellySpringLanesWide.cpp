@@ -1,6 +1,8 @@
-#include <immintrin.h>
-
 #include "jelly/JellySpringLanes.h"
+
+// AVX exists only on x86 processors; elsewhere (WebAssembly) the four-lane path takes every block.
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 
 // Only the functions marked for AVX below use it; everything else in this file keeps the base target,
 // so no AVX instruction leaks into shared inline code.
@@ -262,3 +264,9 @@ bool JellyStepBlockWide(float* records, JellyOutput output, int32_t count, const
         StepAvx<false>(records, output, count, rest, c);
     return true;
 }
+#else
+bool JellyStepBlockWide(float*, jelly_lanes::JellyOutput, int32_t, const JellyRest&, const glm::mat4&,
+                        const glm::mat4&, const Bounds&, const JellySettings&) {
+    return false;
+}
+#endif

@@ -29,6 +29,8 @@ public:
     bool OverlayVisible() const { return _overlay; }
     // Real frame rate and frame time shown by the overlay.
     void SetFrameTiming(float framesPerSecond, float frameMilliseconds);
+    // While off, frames are stepped but not drawn (a page running several steps per shown frame).
+    void SetEnabled(bool enabled) { _enabled = enabled; }
 
     void OnRender() override;
 
@@ -45,5 +47,6 @@ private:
     RenderStats _stats;
     int _width = 540, _height = 960;
     bool _overlay = false;
+    bool _enabled = true;
     float _fps = 0.0f, _frameMs = 0.0f;
 };

@@ -3,11 +3,30 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
+// The shaders are written for GLSL 3.30; OpenGL ES 3.0 takes them with its own version line and default
+// precisions, since the language is otherwise the same for what they use.
+std::string ForThisGl(const char* source) {
+#ifdef __EMSCRIPTEN__
+    static const std::string desktop = "#version 330 core\n";
+    std::string text = source;
+    if (text.compare(0, desktop.size(), desktop) == 0)
+        text.replace(0, desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                     "precision highp sampler2D;\nprecision highp sampler2DShadow;\n");
+    return text;
+#else
+    return source;
+#endif
+}
+
 GLuint Compile(GLenum kind, const char* source) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = ForThisGl(source);
+    const char* data = text.c_str();
+    glShaderSource(shader, 1, &data, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -119,6 +138,17 @@ void GlTexture::Create(int w, int h, int channels, const unsigned char* pixels, 
     height = h;
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: a one-channel texture goes up as white with that channel as alpha.
+    std::vector<unsigned char> expanded;
+    if (channels == 1) {
+        expanded.resize(size_t(w) * size_t(h) * 4, 255);
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+            expanded[i * 4 + 3] = pixels ? pixels[i] : 0;
+        pixels = expanded.data();
+        channels = 4;
+    }
+#endif
     const GLenum format = channels == 1 ? GL_RED : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, channels == 1 ? GL_R8 : GL_RGBA8, w, h, 0, format, GL_UNSIGNED_BYTE,
                  pixels);
@@ -132,8 +162,10 @@ void GlTexture::Create(int w, int h, int channels, const unsigned char* pixels, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+#ifndef __EMSCRIPTEN__
     if (channels == 1) {
         const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
+#endif
 }

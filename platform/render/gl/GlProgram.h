@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/render/gl/Gl.h"
 #include <glm/mat4x4.hpp>
 #include <initializer_list>
 #include <string>
