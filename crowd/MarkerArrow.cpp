@@ -6,7 +6,10 @@
 #include "crowd/ChangeDirectionInfoProvider.h"
 
 WR_REGISTER_COMPONENT(MarkerArrow) {
-    type.Field("_arrow", &MarkerArrow::_arrow).Field("_arrowAhead", &MarkerArrow::_arrowAhead);
+    type.Field("_arrow", &MarkerArrow::_arrow)
+        .Field("_arrowAhead", &MarkerArrow::_arrowAhead)
+        .Field("_windowBefore", &MarkerArrow::_windowBefore)
+        .Field("_windowAfter", &MarkerArrow::_windowAfter);
 }
 
 void MarkerArrow::OnCreated() {
@@ -42,4 +45,12 @@ float MarkerArrow::DistanceAcross(const glm::vec3& point) const {
     const glm::vec3 d = point - ArrowPosition();
     const glm::vec3 f = FlatForward(GetTransform());
     return std::fabs(d.x * f.z - d.z * f.x);
+}
+
+TapTiming::Grade MarkerArrow::Grade(float distancePast) const {
+    const float side = distancePast < 0.0f ? _windowBefore : _windowAfter;
+    const float off = std::fabs(distancePast);
+    if (off <= side / 3.0f) return TapTiming::Grade::Perfect;
+    if (off <= side) return TapTiming::Grade::Good;
+    return distancePast < 0.0f ? TapTiming::Grade::Early : TapTiming::Grade::Late;
 }

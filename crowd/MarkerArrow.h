@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "crowd/TapTiming.h"
 #include "platform/data/Reflection.h"
 
 // Places a marker's road arrow where the tap belongs and turns it toward the side and angle of the
@@ -17,8 +18,14 @@ class MarkerArrow : public Component {
     // is beside it, both on the ground plane.
     float DistancePast(const glm::vec3& point) const;
     float DistanceAcross(const glm::vec3& point) const;
+    // The grade of a tap made with the crowd's centre this far past the arrow. `_windowBefore` and
+    // `_windowAfter` say how far before and after the arrow a tap still makes the turn (the level checker
+    // measures them); the middle third of each side is perfect.
+    TapTiming::Grade Grade(float distancePast) const;
 
 private:
     Ref<GameObject> _arrow;   // points along its own +x (a right turn of 90 degrees) before turning
     float _arrowAhead = 0.0f; // along the marker's forward, from its origin
+    float _windowBefore = 1.5f;
+    float _windowAfter = 1.5f;
 };

@@ -39,12 +39,6 @@ std::vector<MarkerArrow*> MarkersInRoadOrder(Scene& scene) {
     return markers;
 }
 
-Grade GradeOf(float distancePast) {
-    if (std::fabs(distancePast) <= PerfectBand) return Grade::Perfect;
-    if (std::fabs(distancePast) <= GoodBand) return Grade::Good;
-    return distancePast < 0.0f ? Grade::Early : Grade::Late;
-}
-
 const char* Word(Grade grade) {
     switch (grade) {
     case Grade::Early:

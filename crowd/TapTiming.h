@@ -17,10 +17,5 @@ std::optional<glm::vec3> CrowdCentre(Scene& scene);
 std::vector<MarkerArrow*> MarkersInRoadOrder(Scene& scene);
 
 enum class Grade { Early, Good, Perfect, Late };
-// The grade of a tap made with the crowd's centre `distancePast` units past the arrow.
-Grade GradeOf(float distancePast);
 const char* Word(Grade grade);
-// Grading bands in road units (the crowd runs 10 units a second, so a unit is six frames).
-constexpr float PerfectBand = 0.6f;
-constexpr float GoodBand = 1.8f;
 } // namespace TapTiming
