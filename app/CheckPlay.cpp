@@ -55,20 +55,28 @@ public:
         if (_markers.empty()) {
             _markers = TapTiming::MarkersInRoadOrder(scene);
             frames.assign(_markers.size(), -1);
+            speeds.assign(_markers.size(), 0.0f);
         }
         if (_next >= _markers.size()) return;
         const auto centre = TapTiming::CrowdCentre(scene);
         const MarkerArrow* arrow = _markers[_next];
-        if (!centre || arrow->DistancePast(*centre) < 0.0f || arrow->DistanceAcross(*centre) > ArrowReach)
-            return;
+        if (!centre || arrow->DistanceAcross(*centre) > ArrowReach) return;
+        const float past = arrow->DistancePast(*centre);
+        const float previous = _previous;
+        _previous = past;
+        if (past < 0.0f) return;
         // The state after this frame is what the next frame's input sees.
+        speeds[_next] = previous < 0.0f ? past - previous : 0.0f;
         frames[_next++] = scene.GetTime().frameCount;
+        _previous = 1.0f;
     }
     std::vector<int64_t> frames;
+    std::vector<float> speeds; // road units per frame as the crowd reached each arrow
 
 private:
     std::vector<MarkerArrow*> _markers;
     size_t _next = 0;
+    float _previous = 1.0f; // the last distance past the next arrow seen (positive: none seen yet)
 };
 } // namespace
 
@@ -109,6 +117,10 @@ bool PlayCheck(const RunOptions& base, int level, const CheckInput& input, Check
     result.runnersMax = report.RunnersMax();
     result.progress = progress ? progress->ProjectionPercentage() : 0.0;
     result.arrowFrames = watch.frames;
+    result.arrowSpeeds = watch.speeds;
+    // The play is over: asking the catalogue for the entry now changes nothing that was measured.
+    if (auto* provider = scene.FindFirst<LevelDataProvider>(); provider && level < provider->Count())
+        result.levelTemplate = provider->GetLevelData(level).levelTemplate.Path();
     for (const std::string& entry : session.Recorded()) {
         if (entry.find('@') != std::string::npos)
             result.presses.push_back(entry);

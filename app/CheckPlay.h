@@ -23,6 +23,8 @@ struct CheckResult {
     std::vector<int64_t> taps;        // frames of the taps on the game that began
     std::vector<std::string> presses; // the screen buttons pressed, NAME@FRAME
     std::vector<int64_t> arrowFrames; // per marker in road order: the frame its arrow was reached (-1: never)
+    std::vector<float> arrowSpeeds;   // road units per frame as the crowd reached each arrow
+    std::string levelTemplate;        // the asset path of the level played
     bool Won() const { return outcome == "won"; }
 };
 

@@ -85,6 +85,7 @@ LevelFairness MeasureLevel(const RunOptions& options, int level) {
         return f;
     f.loaded = true;
     f.autoplay = played.outcome;
+    f.levelTemplate = played.levelTemplate;
     f.withoutTaps = idle.outcome;
     f.atArrows = arrows.outcome;
     f.seconds = played.seconds;
@@ -98,7 +99,10 @@ LevelFairness MeasureLevel(const RunOptions& options, int level) {
     if (!f.replayWins) return f;
     for (size_t k = 0; k < taps.size(); ++k) {
         TapWindow w = ScanWindow(replay, taps, k);
-        if (k < played.arrowFrames.size()) w.arrow = played.arrowFrames[k];
+        if (k < played.arrowFrames.size()) {
+            w.arrow = played.arrowFrames[k];
+            w.arrowSpeed = played.arrowSpeeds[k];
+        }
         f.windows.push_back(w);
     }
     f.earlier8Wins = replay.Wins(Shifted(taps, -8));
@@ -136,8 +140,8 @@ std::string LevelFairness::Failure(bool first) const {
 }
 
 void to_json(nlohmann::json& j, const TapWindow& w) {
-    j = {{"tap", w.tap},       {"earliest", w.earliest}, {"latest", w.latest},
-         {"width", w.Width()}, {"capped", w.capped},     {"arrow", w.arrow}};
+    j = {{"tap", w.tap},       {"earliest", w.earliest}, {"latest", w.latest},         {"width", w.Width()},
+         {"capped", w.capped}, {"arrow", w.arrow},       {"arrow_speed", w.arrowSpeed}};
 }
 
 void from_json(const nlohmann::json& j, TapWindow& w) {
@@ -146,10 +150,12 @@ void from_json(const nlohmann::json& j, TapWindow& w) {
     w.latest = j.at("latest");
     w.capped = j.at("capped");
     w.arrow = j.at("arrow");
+    w.arrowSpeed = j.value("arrow_speed", 0.0f);
 }
 
 void to_json(nlohmann::json& j, const LevelFairness& f) {
     j = {{"level", f.level + 1},
+         {"template", f.levelTemplate},
          {"loaded", f.loaded},
          {"autoplay", f.autoplay},
          {"without_taps", f.withoutTaps},
@@ -168,6 +174,7 @@ void to_json(nlohmann::json& j, const LevelFairness& f) {
 
 void from_json(const nlohmann::json& j, LevelFairness& f) {
     f.level = j.at("level").get<int>() - 1;
+    f.levelTemplate = j.value("template", "");
     f.loaded = j.at("loaded");
     f.autoplay = j.at("autoplay");
     f.withoutTaps = j.at("without_taps");

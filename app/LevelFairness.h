@@ -11,8 +11,9 @@ struct TapWindow {
     int64_t tap = 0;      // the autoplayer's frame
     int64_t earliest = 0; // the range of frames in which this tap alone can move and the level is still won
     int64_t latest = 0;
-    bool capped = false; // the scan stopped at its limit before finding a loss on a side
-    int64_t arrow = -1;  // the frame at which the crowd's centre reached this marker's arrow (-1: never)
+    bool capped = false;     // the scan stopped at its limit before finding a loss on a side
+    int64_t arrow = -1;      // the frame at which the crowd's centre reached this marker's arrow (-1: never)
+    float arrowSpeed = 0.0f; // road units per frame as the crowd reached the arrow
     int Width() const { return static_cast<int>(latest - earliest + 1); }
     bool ArrowInside() const { return arrow >= earliest && arrow <= latest; }
 };
@@ -20,7 +21,8 @@ struct TapWindow {
 struct LevelFairness {
     int level = 0;
     bool loaded = false;
-    std::string autoplay; // outcome of the autoplayer's play
+    std::string levelTemplate; // the level's asset path
+    std::string autoplay;      // outcome of the autoplayer's play
     std::string withoutTaps;
     bool replayWins = false; // the recorded taps replayed unchanged
     std::string atArrows;    // outcome of a play that taps when the crowd reaches each arrow

@@ -44,9 +44,12 @@ int main(int argc, char** argv) {
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
     std::vector<std::string> bakeSources;
     bake->add_option("sources", bakeSources, "level sources (default: every assets/levels/src/*.json)");
+    std::string arrowsReport;
+    bake->add_option("--arrows", arrowsReport,
+                     "first place the arrows from a --check-levels --report file, then bake what changed");
     CLI11_PARSE(app, argc, argv);
 
-    if (bake->parsed()) return RunBake(bakeSources);
+    if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (checkLevels) return RunLevelCheck(options);
 
     if (!window.empty() && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {
