@@ -108,15 +108,16 @@ int RunLevelCheck(const RunOptions& options) {
         });
 
     std::printf("\n| level | seconds | runners | taps | tap windows (frames) | arrow in window (%%) | "
-                "+-8 frames | at arrows | win 100 ms | win 167 ms | verdict |\n");
-    std::printf("|---:|---:|---:|---:|---|---|---|---|---:|---:|---|\n");
+                "+-8 frames | at arrows | tapping all the time | win 100 ms | win 167 ms | verdict |\n");
+    std::printf("|---:|---:|---:|---:|---|---|---|---|---|---:|---:|---|\n");
     std::vector<double> rates;
     for (const LevelFairness& f : levels) {
         const std::string failure = f.Failure(f.level == 0);
-        std::printf("| %d | %.1f | %d | %zu | %s | %s | %s | %s | %.0f%% | %.0f%% | %s |\n", f.level + 1,
+        std::printf("| %d | %.1f | %d | %zu | %s | %s | %s | %s | %s | %.0f%% | %.0f%% | %s |\n", f.level + 1,
                     f.seconds, f.runnersFinal, f.windows.size(), Windows(f).c_str(), ArrowPlaces(f).c_str(),
-                    f.earlier8Wins && f.later8Wins ? "won" : "lost", f.atArrows.c_str(), 100.0 * f.winRate100,
-                    100.0 * f.winRate167, failure.empty() ? "ok" : failure.c_str());
+                    f.earlier8Wins && f.later8Wins ? "won" : "lost", f.atArrows.c_str(),
+                    f.spamLoses ? "lost" : "won", 100.0 * f.winRate100, 100.0 * f.winRate167,
+                    failure.empty() ? "ok" : failure.c_str());
         rates.push_back(f.winRate167);
     }
     const double rho = RankCorrelationWithOrder(rates);

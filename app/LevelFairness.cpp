@@ -107,6 +107,13 @@ LevelFairness MeasureLevel(const RunOptions& options, int level) {
     }
     f.earlier8Wins = replay.Wins(Shifted(taps, -8));
     f.later8Wins = replay.Wins(Shifted(taps, 8));
+    f.spamLoses = true;
+    for (int every : {5, 10, 20}) {
+        std::vector<int64_t> spam;
+        for (int64_t t = 20; t <= played.frames + 600; t += every)
+            spam.push_back(t);
+        f.spamLoses &= !replay.Wins(spam);
+    }
     f.jitterPlays = JitterPlays;
     const uint64_t seed = 0x5eed0000u + static_cast<uint64_t>(level) * 1000u;
     f.winRate100 = JitterWinRate(replay, taps, 100.0, seed + 100);
@@ -136,6 +143,7 @@ std::string LevelFairness::Failure(bool first) const {
     }
     if (!earlier8Wins) return "every tap 8 frames earlier loses";
     if (!later8Wins) return "every tap 8 frames later loses";
+    if (!spamLoses) return "tapping all the time wins";
     return "";
 }
 
@@ -167,6 +175,7 @@ void to_json(nlohmann::json& j, const LevelFairness& f) {
          {"windows", f.windows},
          {"earlier_8_wins", f.earlier8Wins},
          {"later_8_wins", f.later8Wins},
+         {"spam_loses", f.spamLoses},
          {"jitter_plays", f.jitterPlays},
          {"win_rate_100ms", f.winRate100},
          {"win_rate_167ms", f.winRate167}};
@@ -186,6 +195,7 @@ void from_json(const nlohmann::json& j, LevelFairness& f) {
     f.windows = j.at("windows").get<std::vector<TapWindow>>();
     f.earlier8Wins = j.at("earlier_8_wins");
     f.later8Wins = j.at("later_8_wins");
+    f.spamLoses = j.value("spam_loses", false);
     f.jitterPlays = j.at("jitter_plays");
     f.winRate100 = j.at("win_rate_100ms");
     f.winRate167 = j.at("win_rate_167ms");

@@ -32,6 +32,7 @@ struct LevelFairness {
     std::vector<TapWindow> windows;
     bool earlier8Wins = false; // every tap 8 frames earlier
     bool later8Wins = false;   // every tap 8 frames later
+    bool spamLoses = false;    // a tap every 5, 10 and 20 frames loses: one tap counts per marker
     int jitterPlays = 0;
     double winRate100 = 0.0; // share of jittered replays won, Gaussian jitter of 100 ms per tap
     double winRate167 = 0.0;
