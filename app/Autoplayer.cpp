@@ -2,10 +2,12 @@
 
 #include "app/PlayScript.h"
 #include "core/Maths.h"
+#include "crowd/MarkerArrow.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerController.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
+#include "crowd/TapTiming.h"
 #include "flow/Level.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
@@ -45,10 +47,18 @@ void Autoplayer::Poll(Scene& scene, int64_t frame, std::vector<glm::vec2>& touch
         _tappedThisMarker = false;
         return;
     }
-    if (_tappedThisMarker || !WantsToSteer(scene)) return;
+    if (_tappedThisMarker || !(_tapAtArrows ? ReachedArrow(scene) : WantsToSteer(scene))) return;
     _tappedThisMarker = true;
     const glm::ivec2 screen = scene.Service<Input>().ScreenSize();
     touches.push_back(glm::vec2(screen) * 0.5f);
+}
+
+bool Autoplayer::ReachedArrow(Scene& scene) {
+    const auto* directions = scene.FindFirst<PlayerDirectionManager>();
+    const ChangeDirectionInfoProvider* marker = directions ? directions->LastMarker() : nullptr;
+    const MarkerArrow* arrow = marker ? marker->GetComponent<MarkerArrow>() : nullptr;
+    const auto centre = TapTiming::CrowdCentre(scene);
+    return arrow && centre && arrow->DistancePast(*centre) >= 0.0f;
 }
 
 bool Autoplayer::WantsToSteer(Scene& scene) {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/ArrowPlacement.h"
 #include "camera/ObjectPositionerOnSopline.h"
 #include "core/Random.h"
 #include "flow/Level.h"
@@ -58,10 +59,17 @@ bool BakeOne(const std::string& assetPath) {
 }
 } // namespace
 
-int RunBake(const std::vector<std::string>& sources) {
+int RunBake(const std::vector<std::string>& sources, const std::string& arrowsReport) {
     std::vector<std::string> assets;
     for (const std::string& s : sources)
         assets.push_back(AssetPath(s));
+    if (!arrowsReport.empty()) {
+        std::vector<std::string> changed;
+        if (!PlaceArrows(arrowsReport, changed)) return 1;
+        std::cout << "placed the arrows of " << changed.size() << " level source"
+                  << (changed.size() == 1 ? "" : "s") << " from " << arrowsReport << "\n";
+        if (assets.empty()) assets = changed;
+    }
     if (assets.empty()) {
         for (const auto& entry : fs::directory_iterator(Assets::Root() / "levels" / "src"))
             if (entry.path().extension() == ".json")

@@ -1,111 +1,152 @@
 #include "app/LevelChecker.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <stdlib.h>
+#include <numeric>
+#include <thread>
 
-#include "app/PlaySession.h"
-#include "app/RunReport.h"
-#include "flow/LevelDataProvider.h"
-#include "platform/scene/Scene.h"
+#include "app/CheckPlay.h"
+#include "app/LevelFairness.h"
+#include "app/ProcessPool.h"
 
 namespace {
-constexpr double MaxSeconds = 150.0;
-
-// A fresh data folder for one play, removed afterwards, so checks never touch the player's progress.
-class TempDataDir {
-public:
-    TempDataDir() {
-        char dir[] = "/tmp/wobble-road-check-XXXXXX";
-        if (mkdtemp(dir)) _path = dir;
+std::vector<double> Ranks(const std::vector<double>& v) {
+    std::vector<size_t> order(v.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return v[a] < v[b]; });
+    std::vector<double> ranks(v.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j + 1 < order.size() && v[order[j + 1]] == v[order[i]])
+            ++j;
+        for (size_t k = i; k <= j; ++k)
+            ranks[order[k]] = (static_cast<double>(i + j) / 2.0) + 1.0;
+        i = j + 1;
     }
-    ~TempDataDir() {
-        std::error_code ec;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-    }
-    TempDataDir(const TempDataDir&) = delete;
-    TempDataDir& operator=(const TempDataDir&) = delete;
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
-
-struct Result {
-    std::string outcome;
-    double seconds = 0.0;
-    int runnersFinal = 0;
-    int runnersMax = 0;
-};
-
-// One headless play of one level until it is won or lost.
-bool Play(const RunOptions& base, int level, bool autoplay, Result& result) {
-    const TempDataDir dir;
-    if (dir.Path().empty()) return false;
-    RunOptions options = base;
-    options.headless = true;
-    options.dataDir = dir.Path();
-    options.level = level;
-    options.autoplay = autoplay;
-    options.stopAtOutcome = true;
-    options.seconds = MaxSeconds;
-    options.frames.reset();
-    options.reportFile.clear();
-    options.recordTapsFile.clear();
-    options.tapsFile.clear();
-    options.presses = autoplay ? std::vector<std::string>{} : std::vector<std::string>{"play@10"};
-    Scene scene;
-    PlaySession session;
-    if (!session.Start(scene, options, nullptr)) return false;
-    while (!session.ShouldStop(scene))
-        scene.RunFixedFrame();
-    const RunReport& report = scene.Service<RunReport>();
-    result = {report.Outcome(), scene.GetTime().time, report.RunnersFinal(), report.RunnersMax()};
-    return true;
+    return ranks;
 }
 
-int CatalogueSize(const RunOptions& base) {
-    const TempDataDir dir;
-    if (dir.Path().empty()) return -1;
-    RunOptions options = base;
-    options.dataDir = dir.Path();
-    Scene scene;
-    PlaySession session;
-    if (!session.Start(scene, options, nullptr)) return -1;
-    const auto* provider = scene.FindFirst<LevelDataProvider>();
-    return provider ? provider->Count() : -1;
+std::string Windows(const LevelFairness& f) {
+    std::string text;
+    for (const TapWindow& w : f.windows) {
+        if (!text.empty()) text += " ";
+        text += std::to_string(w.Width()) + (w.capped ? "+" : "");
+    }
+    return text.empty() ? "-" : text;
+}
+
+// Where each arrow lies in its window: frames after the window's start over its width, in percent.
+std::string ArrowPlaces(const LevelFairness& f) {
+    std::string text;
+    for (const TapWindow& w : f.windows) {
+        if (!text.empty()) text += " ";
+        if (w.arrow < 0)
+            text += "-";
+        else
+            text += std::to_string(static_cast<int>(
+                std::lround(100.0 * static_cast<double>(w.arrow - w.earliest) / std::max(w.Width() - 1, 1))));
+    }
+    return text.empty() ? "-" : text;
 }
 } // namespace
 
+double RankCorrelationWithOrder(const std::vector<double>& values) {
+    const size_t n = values.size();
+    if (n < 2) return 0.0;
+    std::vector<double> order(n);
+    std::iota(order.begin(), order.end(), 1.0);
+    const std::vector<double> a = Ranks(order), b = Ranks(values);
+    const double ma = std::accumulate(a.begin(), a.end(), 0.0) / static_cast<double>(n);
+    const double mb = std::accumulate(b.begin(), b.end(), 0.0) / static_cast<double>(n);
+    double sab = 0.0, saa = 0.0, sbb = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return saa > 0.0 && sbb > 0.0 ? sab / std::sqrt(saa * sbb) : 0.0;
+}
+
 int RunLevelCheck(const RunOptions& options) {
-    const int count = CatalogueSize(options);
+    const auto start = std::chrono::steady_clock::now();
+    // Nothing of the game runs in this process: every play happens in a child, so forking stays safe.
+    const int parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<std::string> counted = RunInProcesses(
+        1, 1, [&](int) { return std::to_string(CheckCatalogueSize(options)); },
+        [](int, const std::string&) {});
+    const int count = counted[0].empty() ? -1 : std::stoi(counted[0]);
     if (count <= 0) {
         std::cerr << "wobble-road: no level catalogue to check\n";
         return 2;
     }
-    std::vector<std::pair<Result, Result>> results;
+    std::vector<LevelFairness> levels(static_cast<size_t>(count));
     bool good = true;
-    for (int i = 0; i < count; ++i) {
-        Result played, idle;
-        if (!Play(options, i, true, played) || !Play(options, i, false, idle)) return 2;
-        const bool fine = played.outcome == "won" && idle.outcome != "won";
-        good &= fine;
-        std::printf("level %2d/%d: autoplay %s in %.1f s with %d runners, without taps %s%s\n", i + 1, count,
-                    played.outcome.c_str(), played.seconds, played.runnersFinal, idle.outcome.c_str(),
-                    fine ? "" : "  <-- FAILS");
-        std::fflush(stdout);
-        results.emplace_back(played, idle);
+    int finished = 0;
+    RunInProcesses(
+        count, parallel, [&](int i) { return nlohmann::json(MeasureLevel(options, i)).dump(); },
+        [&](int i, const std::string& text) {
+            LevelFairness& f = levels[static_cast<size_t>(i)];
+            f.level = i;
+            try {
+                if (!text.empty()) f = nlohmann::json::parse(text).get<LevelFairness>();
+            } catch (const nlohmann::json::exception&) {
+                f.loaded = false;
+            }
+            const std::string failure = f.Failure(i == 0);
+            good &= failure.empty();
+            std::printf(
+                "[%2d/%d] level %2d: autoplay %s in %.1f s, windows %s, win rate %.0f%% / %.0f%%%s%s\n",
+                ++finished, count, i + 1, f.autoplay.c_str(), f.seconds, Windows(f).c_str(),
+                100.0 * f.winRate100, 100.0 * f.winRate167,
+                failure.empty() ? "" : "  <-- FAILS: ", failure.c_str());
+            std::fflush(stdout);
+        });
+
+    std::printf("\n| level | seconds | runners | taps | tap windows (frames) | arrow in window (%%) | "
+                "+-8 frames | at arrows | tapping all the time | win 100 ms | win 167 ms | verdict |\n");
+    std::printf("|---:|---:|---:|---:|---|---|---|---|---|---:|---:|---|\n");
+    std::vector<double> rates;
+    for (const LevelFairness& f : levels) {
+        const std::string failure = f.Failure(f.level == 0);
+        std::printf("| %d | %.1f | %d | %zu | %s | %s | %s | %s | %s | %.0f%% | %.0f%% | %s |\n", f.level + 1,
+                    f.seconds, f.runnersFinal, f.windows.size(), Windows(f).c_str(), ArrowPlaces(f).c_str(),
+                    f.earlier8Wins && f.later8Wins ? "won" : "lost", f.atArrows.c_str(),
+                    f.spamLoses ? "lost" : "won", 100.0 * f.winRate100, 100.0 * f.winRate167,
+                    failure.empty() ? "ok" : failure.c_str());
+        rates.push_back(f.winRate167);
     }
-    std::printf("\n%-6s %-9s %-12s %-8s %-8s %-8s\n", "level", "autoplay", "without taps", "seconds",
-                "finish", "most");
-    for (int i = 0; i < count; ++i) {
-        const auto& [played, idle] = results[static_cast<size_t>(i)];
-        std::printf("%-6d %-9s %-12s %-8.1f %-8d %-8d\n", i + 1, played.outcome.c_str(), idle.outcome.c_str(),
-                    played.seconds, played.runnersFinal, played.runnersMax);
+    const double rho = RankCorrelationWithOrder(rates);
+    const bool falling = count < 3 || rho <= MaxRankCorrelation;
+    good &= falling;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("\nwin rate at 167 ms against level order: Spearman %.2f (must be at most %.2f)%s\n", rho,
+                MaxRankCorrelation, falling ? "" : "  <-- FAILS");
+    std::printf("%d levels checked in %.0f s on %d processes: %s\n", count, took, parallel,
+                good ? "every level passes" : "some levels fail the check");
+
+    if (!options.reportFile.empty()) {
+        const nlohmann::json report = {{"levels", levels},
+                                       {"rank_correlation_167ms", rho},
+                                       {"max_rank_correlation", MaxRankCorrelation},
+                                       {"min_window_frames", MinWindowFrames},
+                                       {"jitter_plays", JitterPlays},
+                                       {"passed", good},
+                                       {"seconds", took}};
+        if (options.reportFile == "-") {
+            std::cout << report.dump() << std::endl;
+            return good ? 0 : 1;
+        }
+        std::ofstream out(options.reportFile, std::ios::trunc);
+        out << report.dump(1) << "\n";
+        if (!out) {
+            std::cerr << "wobble-road: cannot write " << options.reportFile << "\n";
+            return 2;
+        }
     }
-    std::printf("\n%s\n",
-                good ? "every level is won by autoplay and lost without taps" : "some levels fail the check");
     return good ? 0 : 1;
 }

@@ -61,12 +61,15 @@ int main(int argc, char** argv) {
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
     std::vector<std::string> bakeSources;
     bake->add_option("sources", bakeSources, "level sources (default: every assets/levels/src/*.json)");
+    std::string arrowsReport;
+    bake->add_option("--arrows", arrowsReport,
+                     "first place the arrows from a --check-levels --report file, then bake what changed");
     CLI::App* bakeSounds = app.add_subcommand("bake-sounds", "synthesise the game's sounds into WAV files");
     std::string soundDir;
     bakeSounds->add_option("dir", soundDir, "where to write them (default: assets/sounds/)");
     CLI11_PARSE(app, argc, argv);
 
-    if (bake->parsed()) return RunBake(bakeSources);
+    if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
     if (checkLevels) return RunLevelCheck(options);
 

@@ -26,7 +26,9 @@ bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* wi
         }
         script.presses.push_back(press);
     }
-    auto autoplayer = options.autoplay ? std::make_unique<Autoplayer>(!options.stopAtOutcome) : nullptr;
+    auto autoplayer = options.autoplay
+                          ? std::make_unique<Autoplayer>(!options.stopAtOutcome, options.tapAtArrows)
+                          : nullptr;
     _input = std::make_unique<GameInput>(scene, window, std::move(script), std::move(autoplayer));
     scene.Service<Input>().SetSource(_input.get());
     scene.Service<RunReport>();

@@ -15,6 +15,8 @@ public:
     bool Start(Scene& scene, const RunOptions& options, InputSource* window);
     int Status() const { return _status; }
     bool ShouldStop(const Scene& scene) const;
+    // Every touch that began so far, as `--record-taps` writes them.
+    const std::vector<std::string>& Recorded() const { return _input->Recorded(); }
     // Writes the report and the recorded taps as asked; false when a file could not be written.
     bool Finish(Scene& scene);
 

@@ -21,6 +21,7 @@ struct RunOptions {
     std::string reportFile;           // JSON line at the end ("-" for standard output)
     std::string recordTapsFile;
     bool autoplay = false;
+    bool tapAtArrows = false;   // the autoplayer taps when the crowd reaches each arrow (level checker)
     std::optional<int> level;   // level index to play (stored as the next level to play)
     bool stopAtOutcome = false; // end the run when the level is won or lost
     std::string audioOut;       // WAV file of what would be heard, in game time

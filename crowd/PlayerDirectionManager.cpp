@@ -18,6 +18,7 @@ void PlayerDirectionManager::OnChangeDirectionDetected(Component& other) {
     if (!provider) return;
     provider->DisableCollider();
     _changeDirectionData = provider->GetChangeDirectionData();
+    _lastMarker = provider;
     _isPreviousDirectionUsed = false;
 }
 
@@ -30,4 +31,5 @@ void PlayerDirectionManager::OnMouseTap(glm::vec3) {
 void PlayerDirectionManager::Reset() {
     _changeDirectionData = ChangeDirectionData{90.0f, false};
     _isPreviousDirectionUsed = true;
+    _lastMarker = nullptr;
 }

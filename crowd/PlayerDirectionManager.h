@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 
 #include "crowd/ChangeDirectionData.h"
+#include "crowd/ChangeDirectionInfoProvider.h"
 #include "input/AbstractInputController.h"
 #include "platform/scene/Singleton.h"
 
@@ -14,6 +15,8 @@ class PlayerDirectionManager : public Singleton<PlayerDirectionManager> {
 
     const ChangeDirectionData& GetChangeDirectionData() const { return _changeDirectionData; }
     bool IsDirectionPending() const { return !_isPreviousDirectionUsed; }
+    // The marker whose turn is pending or was the last one tapped, or null.
+    ChangeDirectionInfoProvider* LastMarker() const { return _lastMarker.Get(); }
     // A runner's trigger entered a "ChangeDirection" collider.
     void OnChangeDirectionDetected(Component& other);
     void Reset();
@@ -25,5 +28,6 @@ private:
 
     Ref<AbstractInputController> _mouseInputController;
     ChangeDirectionData _changeDirectionData;
+    Ref<ChangeDirectionInfoProvider> _lastMarker;
     bool _isPreviousDirectionUsed = true;
 };

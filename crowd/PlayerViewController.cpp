@@ -9,7 +9,9 @@ WR_REGISTER_COMPONENT(PlayerViewController) {
     type.Field("_renderer", &PlayerViewController::_renderer)
         .Field("_killMaterials", &PlayerViewController::_killMaterials)
         .Field("_trailParticle", &PlayerViewController::_trailParticle)
-        .Field("_initialScaleFactor", &PlayerViewController::_initialScaleFactor);
+        .Field("_initialScaleFactor", &PlayerViewController::_initialScaleFactor)
+        .Field("_fadeDelay", &PlayerViewController::_fadeDelay)
+        .Field("_fadeSeconds", &PlayerViewController::_fadeSeconds);
 }
 
 void PlayerViewController::OnCreated() {
@@ -21,8 +23,14 @@ void PlayerViewController::OnCreated() {
 }
 
 void PlayerViewController::OnKill() {
-    if (MeshRenderer* renderer = _renderer.Get(); renderer && !_killMaterials.empty())
-        renderer->SetMaterials(_killMaterials);
+    if (MeshRenderer* renderer = _renderer.Get()) {
+        if (!_killMaterials.empty()) renderer->SetMaterials(_killMaterials);
+        // A killed runner must not read as a figure to collect: it darkens, then shrinks away.
+        if (_fadeSeconds > 0.0f)
+            Tweens::LocalScale(renderer->GetTransform(), glm::vec3(0.05f), _fadeSeconds)
+                .SetDelay(_fadeDelay)
+                .SetEase(Ease::InQuad);
+    }
     if (ParticleSystem* trail = _trailParticle.Get()) trail->GetGameObject().SetActive(false);
 }
 

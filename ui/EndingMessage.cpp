@@ -1,0 +1,39 @@
+#include "ui/EndingMessage.h"
+
+#include "flow/GameManager.h"
+#include "flow/LevelDataProvider.h"
+#include "platform/scene/Scene.h"
+
+WR_REGISTER_COMPONENT(EndingMessage) {
+    type.Field("_message", &EndingMessage::_message)
+        .Field("_format", &EndingMessage::_format)
+        .Field("_seconds", &EndingMessage::_seconds);
+}
+
+void EndingMessage::OnLevelCompleted(int32_t levelIndex) {
+    const auto* levels = GetScene().FindFirst<LevelDataProvider>();
+    Text* message = _message.Get();
+    if (!levels || !message || levelIndex != levels->Count() - 1) return;
+    std::string text = _format;
+    if (const size_t at = text.find("{}"); at != std::string::npos)
+        text.replace(at, 2, std::to_string(levels->Count()));
+    message->SetText(text);
+    message->GetGameObject().SetActive(true);
+    _left = _seconds;
+}
+
+void EndingMessage::OnFrame() {
+    if (!_game) {
+        _game = GetScene().FindFirst<GameManager>();
+        if (_game) _game->LevelCompletedEvent.Subscribe(this, &EndingMessage::OnLevelCompleted);
+        if (Text* message = _message.Get()) message->GetGameObject().SetActive(false);
+    }
+    if (_left <= 0.0f) return;
+    _left -= GetScene().GetTime().unscaledDeltaTime;
+    if (_left <= 0.0f)
+        if (Text* message = _message.Get()) message->GetGameObject().SetActive(false);
+}
+
+void EndingMessage::OnDestroyed() {
+    if (_game) _game->LevelCompletedEvent.Unsubscribe(this, &EndingMessage::OnLevelCompleted);
+}
