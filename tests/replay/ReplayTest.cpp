@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <array>
+#include "support/RunBinary.h"
+
 #include <filesystem>
 #include <fstream>
-#include <sched.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,49 +27,11 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// Runs the game with its standard output captured; with oneCore the child is pinned to the first core
-// it may use, so the task scheduler sees a single thread.
+// The game's standard output, with the exit status added when it is not 0.
 std::string RunGame(std::vector<std::string> args, bool oneCore) {
-    int out[2];
-    if (::pipe(out) != 0) return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (oneCore) {
-            cpu_set_t allowed;
-            CPU_ZERO(&allowed);
-            if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-                int first = 0;
-                while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed))
-                    ++first;
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(first, &one);
-                if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
-            }
-        }
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        static std::string binary = WR_BINARY;
-        std::vector<char*> argv{binary.data()};
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    std::array<char, 4096> buffer;
-    ssize_t n;
-    while ((n = ::read(out[0], buffer.data(), buffer.size())) > 0)
-        text.append(buffer.data(), size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        text += " [exit status " + std::to_string(status) + "]";
-    return text;
+    RunResult run = RunBinary(std::move(args), false, oneCore);
+    if (run.status != 0) run.output += " [exit status " + std::to_string(run.status) + "]";
+    return run.output;
 }
 
 // Level indices 0 .. n-1 for the n recordings here; level01 holds the first level, index 0.

@@ -1,14 +1,33 @@
 #include "support/RunBinary.h"
 
 #include <array>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-RunResult RunBinary(std::vector<std::string> args, bool withStandardError) {
+namespace {
+
+void PinToFirstCore() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
+}
+
+} // namespace
+
+RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool oneCore) {
     int out[2];
     if (::pipe(out) != 0) return {-1, "pipe failed"};
     const pid_t child = ::fork();
     if (child == 0) {
+        if (oneCore) PinToFirstCore();
         ::dup2(out[1], 1);
         if (withStandardError) ::dup2(out[1], 2);
         ::close(out[0]);

@@ -8,5 +8,6 @@ struct RunResult {
 };
 
 // Runs the game binary with the given arguments (no shell: the arguments go as they are) and returns its
-// exit status and standard output, with standard error too when asked.
-RunResult RunBinary(std::vector<std::string> args, bool withStandardError = true);
+// exit status and standard output, with standard error too when asked. With oneCore the child is pinned
+// to the first core it may use, so the task scheduler sees a single thread.
+RunResult RunBinary(std::vector<std::string> args, bool withStandardError = true, bool oneCore = false);
