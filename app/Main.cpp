@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
     bool checkLevels = false;
     app.add_flag("--check-levels", checkLevels,
-                 "play every level with autoplay and without taps, and report");
+                 "measure how fair every level is to tap, and report");
 
     CLI::App* bake =
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");

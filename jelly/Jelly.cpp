@@ -118,6 +118,9 @@ void Jelly::OnFrame() {
 void Jelly::RunQueuedStep() {
     if (!_queuedStep.queued) return;
     _queuedStep.queued = false;
+    // Its slot is emptied too: a step run early and queued again must not leave this jelly in two slots,
+    // which the workers could then step at once. (In RunAll each slot is read and written by one task.)
+    _frameSteps->Cancel(_queuedStep.slot);
     Step(_queuedStep.toWorld, _queuedStep.toLocal, _queuedStep.settings);
 }
 

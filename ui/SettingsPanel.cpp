@@ -32,6 +32,15 @@ void SettingsPanel::OnStart() {
     ShowAll();
 }
 
+// The gear lives outside the panel: it must not call a panel that is gone.
+void SettingsPanel::OnDestroyed() {
+    if (auto* b = _open.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::Open);
+    if (auto* b = _close.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::Close);
+    if (auto* b = _sound.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::ToggleSound);
+    if (auto* b = _music.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::ToggleMusic);
+    if (auto* b = _vibration.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::ToggleVibration);
+}
+
 void SettingsPanel::Open() {
     ShowAll();
     if (_panel) _panel->GetGameObject().SetActive(true);

@@ -11,6 +11,7 @@ class SettingsPanel : public Component {
     WR_COMPONENT(SettingsPanel)
 
     void OnStart() override;
+    void OnDestroyed() override;
     void Open();
     void Close();
 

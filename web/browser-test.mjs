@@ -43,6 +43,14 @@ function nativeReport(args, { musl = true } = {}) {
 // --- The browser: Debian's chromium, a fresh profile, SwiftShader for WebGL.
 const server = await serve(pageDir, 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
+{
+  // Paths outside the page folder and malformed escapes are refused, and the server keeps serving.
+  const status = async (p) => (await fetch(base + p)).status;
+  const refused = [await status('%E0'), await status('..%2Fpackage.json'), await status('%2e%2e/package.json')];
+  const served = await status('');
+  check('server refuses bad paths and keeps serving', refused.every((s) => s === 400 || s === 404) && served === 200,
+    `refused ${refused.join(' ')}, page ${served}`);
+}
 const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');

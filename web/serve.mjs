@@ -14,7 +14,14 @@ export function serve(dir, port) {
       res.writeHead(405).end();
       return;
     }
-    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname).slice(1);
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname).slice(1);
+    } catch {
+      // A malformed escape ("/%E0") or URL: the request is refused, the server goes on.
+      res.writeHead(400).end();
+      return;
+    }
     if (name === '') name = 'index.html';
     // One plain file name: no folders, no dot files, so nothing outside the page folder is reachable.
     if (!/^[A-Za-z0-9_-][A-Za-z0-9_.-]*$/.test(name)) {

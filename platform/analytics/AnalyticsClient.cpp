@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <spdlog/spdlog.h>
@@ -45,6 +44,27 @@ bool WriteAll(int fd, const std::string& data) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0) return false;
         done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The non-empty lines of `name` in the folder `dir`, never read through a link; false when it cannot
+// be read.
+bool ReadLinesAt(int dir, const char* name, std::vector<std::string>& lines) {
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    if (n < 0) return false;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
     return true;
 }
@@ -110,37 +130,33 @@ bool AnalyticsClient::Append(const std::string& line) {
 
 bool AnalyticsClient::Flush() {
     if (!_transport || !IsInitialized()) return false;
+    // As for appends, the folder and the outbox are never links: nothing elsewhere is read or replaced.
+    const int dir = ::open(_outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return false;
+    const std::string name = _outbox.filename().string(), temp = name + ".tmp";
     std::vector<std::string> events;
-    {
-        std::ifstream in(_outbox);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) events.push_back(line);
-    }
-    if (events.empty() || !_transport->Upload(events)) return false;
+    bool ok = ReadLinesAt(dir, name.c_str(), events) && !events.empty() && _transport->Upload(events);
     // Events appended while uploading stay: keep whatever follows the uploaded ones.
-    std::vector<std::string> rest;
-    {
-        std::ifstream in(_outbox);
-        size_t index = 0;
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty() && index++ >= events.size()) rest.push_back(line);
+    std::vector<std::string> all;
+    ok = ok && ReadLinesAt(dir, name.c_str(), all);
+    if (!ok) {
+        ::close(dir);
+        return false;
     }
-    const std::filesystem::path temp = _outbox.string() + ".tmp";
-    ::unlink(temp.c_str()); // a leftover (or a planted link) goes; the new file is our own
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (const std::string& line : rest)
-        ok = ok && WriteAll(fd, line + "\n");
+    ::unlinkat(dir, temp.c_str(), 0); // a leftover (or a planted link) goes; the new file is our own
+    const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    ok = fd >= 0;
+    for (size_t i = events.size(); i < all.size(); ++i)
+        ok = ok && WriteAll(fd, all[i] + "\n");
     if (fd >= 0) {
         ok = ok && ::fsync(fd) == 0;
         ::close(fd);
     }
-    std::error_code error;
-    if (ok) std::filesystem::rename(temp, _outbox, error);
-    if (!ok || error) {
+    ok = ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
+    if (!ok) {
         spdlog::warn("analytics: cannot rewrite {} after an upload", _outbox.string());
-        std::filesystem::remove(temp, error);
-        return false;
+        ::unlinkat(dir, temp.c_str(), 0);
     }
-    return true;
+    ::close(dir);
+    return ok;
 }

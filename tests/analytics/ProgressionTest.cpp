@@ -142,4 +142,30 @@ TEST(AnalyticsOutbox, WhatTheTransportAcceptedLeavesTheOutbox) {
     client.SetTransport(nullptr);
 }
 
+TEST(AnalyticsOutbox, AFlushNeitherReadsNorReplacesThroughALink) {
+    for (const bool linkTheFolder : {false, true}) {
+        const std::filesystem::path dir = FreshDir(linkTheFolder ? "flush_linked_dir" : "flush_linked_file");
+        const std::filesystem::path elsewhere = dir / "elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        std::ofstream(elsewhere / "outbox.jsonl") << "{\"secret\":1}\n";
+        if (linkTheFolder) {
+            std::filesystem::create_directory_symlink(elsewhere, dir / "analytics");
+        } else {
+            std::filesystem::create_directories(dir / "analytics");
+            std::filesystem::create_symlink(elsewhere / "outbox.jsonl", dir / "analytics" / "outbox.jsonl");
+        }
+        AnalyticsClient& client = AnalyticsClient::Get();
+        client.Initialize(dir);
+        FakeTransport transport;
+        client.SetTransport(&transport);
+        EXPECT_FALSE(client.Flush()) << linkTheFolder;
+        client.SetTransport(nullptr);
+        EXPECT_TRUE(transport.uploads.empty()) << linkTheFolder;
+        std::ifstream in(elsewhere / "outbox.jsonl");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "{\"secret\":1}\n") << linkTheFolder;
+        EXPECT_EQ(std::filesystem::directory_iterator(elsewhere)->path().filename(), "outbox.jsonl");
+    }
+}
+
 } // namespace
