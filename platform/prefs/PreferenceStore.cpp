@@ -1,5 +1,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include "platform/io/BoundedFile.h"
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -25,41 +27,7 @@ void PreferenceStore::Open(const std::filesystem::path& dataDir) {
 
 namespace {
 // Preferences are a few lines: a bigger file is not ours.
-constexpr off_t MaxFileBytes = 1024 * 1024;
-
-std::string SystemError(const std::string& what) {
-    return what + " (" + std::strerror(errno) + ")";
-}
-
-// Reads a regular file of bounded size; opened non-blocking so that a FIFO in its place cannot hang.
-std::string ReadSmallFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw std::runtime_error(SystemError("cannot open the file"));
-    struct stat st {};
-    std::string problem;
-    std::string text;
-    if (::fstat(fd, &st) != 0)
-        problem = SystemError("cannot read the file");
-    else if (!S_ISREG(st.st_mode))
-        problem = "not a regular file";
-    else if (st.st_size > MaxFileBytes)
-        problem = "larger than 1 MiB";
-    else {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (problem.empty() && done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) problem = SystemError("cannot read the file");
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        text.resize(done);
-    }
-    ::close(fd);
-    if (!problem.empty()) throw std::runtime_error(problem);
-    return text;
-}
+constexpr std::size_t MaxFileBytes = 1024 * 1024;
 
 // The text as the file can hold it: bytes that are not UTF-8 become U+FFFD, so a stray byte string can
 // neither fail a save nor read back differently from what the game holds.
@@ -74,7 +42,7 @@ void PreferenceStore::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) return; // first run
     try {
-        const nlohmann::json root = nlohmann::json::parse(ReadSmallFile(_file));
+        const nlohmann::json root = nlohmann::json::parse(ReadBoundedFile(_file, MaxFileBytes));
         if (!root.is_object()) throw std::runtime_error("not a JSON object");
         for (auto it = root.begin(); it != root.end(); ++it) {
             const nlohmann::json& v = it.value();
