@@ -76,6 +76,6 @@ function(wr_web_crowd_cost)
     file(RELATIVE_PATH rel "${WR_ASSET_SOURCE_DIR}" "${file}")
     list(APPEND preload "SHELL:--preload-file ${file}@/assets/${rel}")
   endforeach()
-  target_link_options(crowd-cost PRIVATE ${preload} -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  target_link_options(crowd-cost PRIVATE ${preload} -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
     -sINITIAL_MEMORY=64MB)
 endfunction()

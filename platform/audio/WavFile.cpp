@@ -89,15 +89,16 @@ bool WriteWav(const std::filesystem::path& file, int sampleRate, const std::vect
 }
 
 bool ReadWav(const std::filesystem::path& file, int sampleRate, SoundClip& clip, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec stored;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &stored, &data, &length)) {
         error = file.string() + ": " + SDL_GetError();
         return false;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, sampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, stored.format, stored.channels, stored.freq, AUDIO_F32SYS, 1, sampleRate) <
+        0) {
         error = file.string() + ": " + SDL_GetError();
         SDL_FreeWAV(data);
         return false;

@@ -90,24 +90,36 @@ TEST(AnalyticsOutbox, AFailingWriteIsReportedAndNothingStops) {
     EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0"));
 }
 
+// An outbox that lives in dir/elsewhere, reached through a link: the analytics folder itself, or the
+// outbox file inside a real analytics folder. Returns the folder the link points into.
+std::filesystem::path PlantLinkedOutbox(const std::filesystem::path& dir, bool linkTheFolder,
+                                        const std::string& content) {
+    const std::filesystem::path elsewhere = dir / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::ofstream(elsewhere / "outbox.jsonl") << content;
+    if (linkTheFolder) {
+        std::filesystem::create_directory_symlink(elsewhere, dir / "analytics");
+    } else {
+        std::filesystem::create_directories(dir / "analytics");
+        std::filesystem::create_symlink(elsewhere / "outbox.jsonl", dir / "analytics" / "outbox.jsonl");
+    }
+    return elsewhere;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(AnalyticsOutbox, NothingIsWrittenThroughALink) {
     for (const bool linkTheFolder : {false, true}) {
-        const std::filesystem::path dir = FreshDir(linkTheFolder ? "outbox_linked_dir" : "outbox_linked_file");
-        const std::filesystem::path elsewhere = dir / "elsewhere";
-        std::filesystem::create_directories(elsewhere);
-        std::ofstream(elsewhere / "outbox.jsonl") << "keep me\n";
-        if (linkTheFolder) {
-            std::filesystem::create_directory_symlink(elsewhere, dir / "analytics");
-        } else {
-            std::filesystem::create_directories(dir / "analytics");
-            std::filesystem::create_symlink(elsewhere / "outbox.jsonl", dir / "analytics" / "outbox.jsonl");
-        }
+        const std::filesystem::path dir =
+            FreshDir(linkTheFolder ? "outbox_linked_dir" : "outbox_linked_file");
+        const std::filesystem::path elsewhere = PlantLinkedOutbox(dir, linkTheFolder, "keep me\n");
         AnalyticsClient& client = AnalyticsClient::Get();
         client.Initialize(dir);
         EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0")) << linkTheFolder;
-        std::ifstream in(elsewhere / "outbox.jsonl");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text, "keep me\n") << linkTheFolder;
+        EXPECT_EQ(ReadText(elsewhere / "outbox.jsonl"), "keep me\n") << linkTheFolder;
     }
 }
 
@@ -145,15 +157,7 @@ TEST(AnalyticsOutbox, WhatTheTransportAcceptedLeavesTheOutbox) {
 TEST(AnalyticsOutbox, AFlushNeitherReadsNorReplacesThroughALink) {
     for (const bool linkTheFolder : {false, true}) {
         const std::filesystem::path dir = FreshDir(linkTheFolder ? "flush_linked_dir" : "flush_linked_file");
-        const std::filesystem::path elsewhere = dir / "elsewhere";
-        std::filesystem::create_directories(elsewhere);
-        std::ofstream(elsewhere / "outbox.jsonl") << "{\"secret\":1}\n";
-        if (linkTheFolder) {
-            std::filesystem::create_directory_symlink(elsewhere, dir / "analytics");
-        } else {
-            std::filesystem::create_directories(dir / "analytics");
-            std::filesystem::create_symlink(elsewhere / "outbox.jsonl", dir / "analytics" / "outbox.jsonl");
-        }
+        const std::filesystem::path elsewhere = PlantLinkedOutbox(dir, linkTheFolder, "{\"secret\":1}\n");
         AnalyticsClient& client = AnalyticsClient::Get();
         client.Initialize(dir);
         FakeTransport transport;
@@ -161,9 +165,7 @@ TEST(AnalyticsOutbox, AFlushNeitherReadsNorReplacesThroughALink) {
         EXPECT_FALSE(client.Flush()) << linkTheFolder;
         client.SetTransport(nullptr);
         EXPECT_TRUE(transport.uploads.empty()) << linkTheFolder;
-        std::ifstream in(elsewhere / "outbox.jsonl");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(text, "{\"secret\":1}\n") << linkTheFolder;
+        EXPECT_EQ(ReadText(elsewhere / "outbox.jsonl"), "{\"secret\":1}\n") << linkTheFolder;
         EXPECT_EQ(std::filesystem::directory_iterator(elsewhere)->path().filename(), "outbox.jsonl");
     }
 }
