@@ -42,7 +42,8 @@ void PreferenceStore::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) return; // first run
     try {
-        const nlohmann::json root = nlohmann::json::parse(ReadBoundedFile(_file, MaxFileBytes));
+        const nlohmann::json root =
+            nlohmann::json::parse(_read ? _read(_file, MaxFileBytes) : ReadBoundedFile(_file, MaxFileBytes));
         if (!root.is_object()) throw std::runtime_error("not a JSON object");
         for (auto it = root.begin(); it != root.end(); ++it) {
             const nlohmann::json& v = it.value();
