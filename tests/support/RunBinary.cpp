@@ -1,6 +1,7 @@
 #include "support/RunBinary.h"
 
 #include <array>
+#include <cstdlib>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,24 +21,31 @@ void PinToFirstCore() {
     if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
 }
 
-} // namespace
-
-RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool oneCore) {
+// Runs `program` (found on the PATH) with `args`, as RunBinary describes. `extraAsanOptions` are added to
+// the child's ASAN_OPTIONS (later options win).
+RunResult Run(const std::string& program, std::vector<std::string> args, bool withStandardError, bool oneCore,
+              const std::string& extraAsanOptions = "") {
     int out[2];
     if (::pipe(out) != 0) return {-1, "pipe failed"};
     const pid_t child = ::fork();
     if (child == 0) {
         if (oneCore) PinToFirstCore();
+        if (!extraAsanOptions.empty()) {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            const std::string all =
+                (options && *options ? std::string(options) + ":" : "") + extraAsanOptions;
+            ::setenv("ASAN_OPTIONS", all.c_str(), 1);
+        }
         ::dup2(out[1], 1);
         if (withStandardError) ::dup2(out[1], 2);
         ::close(out[0]);
         ::close(out[1]);
-        static std::string binary = WR_BINARY;
-        std::vector<char*> argv{binary.data()};
+        std::string name = program;
+        std::vector<char*> argv{name.data()};
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
+        ::execvp(name.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -50,4 +58,16 @@ RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool 
     int status = 0;
     ::waitpid(child, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+} // namespace
+
+RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool oneCore) {
+    return Run(WR_BINARY, std::move(args), withStandardError, oneCore);
+}
+
+RunResult RunInWindow(std::vector<std::string> args) {
+    args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1024x24", WR_BINARY});
+    // Mesa leaks a little at unload: a sanitizer build must not count it.
+    return Run("xvfb-run", std::move(args), true, false, "detect_leaks=0");
 }

@@ -11,3 +11,5 @@ struct RunResult {
 // exit status and standard output, with standard error too when asked. With oneCore the child is pinned
 // to the first core it may use, so the task scheduler sees a single thread.
 RunResult RunBinary(std::vector<std::string> args, bool withStandardError = true, bool oneCore = false);
+// Runs the game binary in a window under a virtual X server (xvfb-run), standard error included.
+RunResult RunInWindow(std::vector<std::string> args);
