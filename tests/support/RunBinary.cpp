@@ -1,8 +1,10 @@
 #include "support/RunBinary.h"
 
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,12 +26,16 @@ void PinToFirstCore() {
 // Runs `program` (found on the PATH) with `args`, as RunBinary describes. `extraAsanOptions` are added to
 // the child's ASAN_OPTIONS (later options win).
 RunResult Run(const std::string& program, std::vector<std::string> args, bool withStandardError, bool oneCore,
-              const std::string& extraAsanOptions = "") {
+              const rlimit* fileLimit, const std::string& extraAsanOptions = "") {
     int out[2];
     if (::pipe(out) != 0) return {-1, "pipe failed"};
     const pid_t child = ::fork();
     if (child == 0) {
         if (oneCore) PinToFirstCore();
+        if (fileLimit) {
+            std::signal(SIGXFSZ, SIG_IGN); // stays ignored through exec
+            if (::setrlimit(RLIMIT_FSIZE, fileLimit) != 0) ::_exit(126);
+        }
         if (!extraAsanOptions.empty()) {
             const char* options = std::getenv("ASAN_OPTIONS");
             const std::string all =
@@ -63,11 +69,18 @@ RunResult Run(const std::string& program, std::vector<std::string> args, bool wi
 } // namespace
 
 RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool oneCore) {
-    return Run(WR_BINARY, std::move(args), withStandardError, oneCore);
+    return Run(WR_BINARY, std::move(args), withStandardError, oneCore, nullptr);
+}
+
+RunResult RunBinaryWithFileLimit(std::vector<std::string> args, unsigned long bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    return Run(WR_BINARY, std::move(args), true, false, &limit);
 }
 
 RunResult RunInWindow(std::vector<std::string> args) {
     args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1024x24", WR_BINARY});
     // Mesa leaks a little at unload: a sanitizer build must not count it.
-    return Run("xvfb-run", std::move(args), true, false, "detect_leaks=0");
+    return Run("xvfb-run", std::move(args), true, false, nullptr, "detect_leaks=0");
 }
