@@ -60,6 +60,15 @@ TapWindow ScanWindow(const Replayer& replay, const std::vector<int64_t>& taps, s
         }
         if (d > WindowScanLimit) w.capped = true;
         (side < 0 ? w.earliest : w.latest) = taps[k] + side * (d - 1);
+        // Past the first loss, a tap that wins again would make the window's edge a matter of chance.
+        for (int e = d + 1; e <= std::min(d + HoleScanFrames, WindowScanLimit) && w.holeWins == 0; ++e) {
+            std::vector<int64_t> moved = taps;
+            moved[k] = taps[k] + side * e;
+            if (replay.Wins(moved)) {
+                w.holeLoses = side * d;
+                w.holeWins = side * e;
+            }
+        }
     }
     return w;
 }
@@ -140,6 +149,9 @@ std::string LevelFairness::Failure(bool first) const {
         if (!first && w.Width() < MinWindowFrames)
             return tap + ": window of " + std::to_string(w.Width()) + " frames";
         if (!w.ArrowInside()) return tap + ": the arrow is outside the window";
+        if (w.holeWins != 0)
+            return tap + ": the window has a hole (loses " + std::to_string(w.holeLoses) + ", wins " +
+                   std::to_string(w.holeWins) + " frames from the tap)";
     }
     if (!earlier8Wins) return "every tap 8 frames earlier loses";
     if (!later8Wins) return "every tap 8 frames later loses";
@@ -148,8 +160,15 @@ std::string LevelFairness::Failure(bool first) const {
 }
 
 void to_json(nlohmann::json& j, const TapWindow& w) {
-    j = {{"tap", w.tap},       {"earliest", w.earliest}, {"latest", w.latest},         {"width", w.Width()},
-         {"capped", w.capped}, {"arrow", w.arrow},       {"arrow_speed", w.arrowSpeed}};
+    j = {{"tap", w.tap},
+         {"earliest", w.earliest},
+         {"latest", w.latest},
+         {"width", w.Width()},
+         {"capped", w.capped},
+         {"arrow", w.arrow},
+         {"arrow_speed", w.arrowSpeed},
+         {"hole_loses", w.holeLoses},
+         {"hole_wins", w.holeWins}};
 }
 
 void from_json(const nlohmann::json& j, TapWindow& w) {
@@ -159,6 +178,8 @@ void from_json(const nlohmann::json& j, TapWindow& w) {
     w.capped = j.at("capped");
     w.arrow = j.at("arrow");
     w.arrowSpeed = j.value("arrow_speed", 0.0f);
+    w.holeLoses = j.value("hole_loses", int64_t{0});
+    w.holeWins = j.value("hole_wins", int64_t{0});
 }
 
 void to_json(nlohmann::json& j, const LevelFairness& f) {
