@@ -68,13 +68,13 @@ nlohmann::json Generate(int number, uint64_t seed, Summary* summary) {
 
     ItemMix mix;
     mix.difficulty = t;
-    mix.lanes = theme.lanes;
+    mix.lanes = theme.lanes * 0.7;
     mix.blocks = theme.blocks * (0.4 + t);
     mix.sliding = t > 0.25 ? theme.sliding : 0.0;
     mix.spinners = t > 0.15 ? theme.spinners : 0.0;
-    mix.bonus = theme.bonus;
-    // The crowd the gates aim for at the finish: about 30 at first, past 100 from level 45 on.
-    mix.targetCrowd = std::min(30.0 + 3.2 * (number - FirstGeneratedNumber), 150.0);
+    mix.bonus = std::min(1.0, theme.bonus + 0.5 * t);
+    // The crowd the gates aim for at the finish: about 40 at first, past 100 from level 40 on.
+    mix.targetCrowd = std::min(40.0 + 3.5 * (number - FirstGeneratedNumber), 170.0);
 
     LevelBuilder builder(plan, random);
     builder.AddRoad("Level" + std::to_string(number));

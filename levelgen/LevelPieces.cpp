@@ -104,28 +104,30 @@ void LevelBuilder::Place(const std::string& prefab, const Stretch& s, double alo
 
 void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, int gatesLeft) {
     const double w = _plan.width;
-    const bool lane = _random.Chance(mix.lanes);
-    const double lateral = lane ? (_random.Chance(0.5) ? -w / 4.0 : w / 4.0) : 0.0;
-    const double scale = (lane ? w / 2.0 : w) * 0.9375 / GateWidth;
     // How much each of the gates left must grow the crowd to reach the target.
     const double need =
         std::pow(std::max(mix.targetCrowd / std::max(_crowd, 1.0), 1.0), 1.0 / std::max(gatesLeft, 1));
     const bool bonus = need > 1.6 && _random.Chance(mix.bonus);
+    // The bigger gates cover the whole road, so the crowd the level is made for gets them.
+    const bool lane = !bonus && _random.Chance(mix.lanes);
+    const double lateral = lane ? (_random.Chance(0.5) ? -w / 4.0 : w / 4.0) : 0.0;
+    const double scale = (lane ? w / 2.0 : w) * 0.9375 / GateWidth;
     ++_counts.gates;
-    if (bonus && _random.Chance(0.5)) {
-        // "+N": a fixed number of runners, about as many as the crowd has.
-        const int add = std::clamp(static_cast<int>(std::lround(_crowd / 5.0)) * 5, 5, 30);
+    // Early on "+N" (a crowd too small to gain much from "x3"), later more often "x3".
+    if (bonus && _random.Chance(_crowd < 25.0 ? 0.7 : 0.35)) {
+        // "+N": a fixed number of runners, a quarter of the crowd the level aims for.
+        const int add = std::clamp(static_cast<int>(std::lround(mix.targetCrowd * 0.25 / 5.0)) * 5, 10, 40);
         Place("prefabs/gate_plus.json", s, along, lateral, 0.5,
               json::array({{{"type", "GateKind"}, {"_plus", add}}}), scale);
-        _crowd += add * 0.9;
+        _crowd += add * 0.8;
         ++_counts.bonusGates;
     } else if (bonus) {
         Place("prefabs/gate_x3.json", s, along, lateral, 0.5, nullptr, scale);
-        _crowd *= lane ? 1.7 : 2.5;
+        _crowd *= 2.0;
         ++_counts.bonusGates;
     } else {
         Place("prefabs/gate.json", s, along, lateral, 0.5, nullptr, scale);
-        _crowd *= lane ? 1.4 : 1.8;
+        _crowd *= lane ? 1.25 : 1.5;
     }
     // Beside a lane gate, a block in the other lane (only once the levels have got going).
     if (lane && mix.difficulty > 0.3 && _random.Chance(mix.blocks)) {
@@ -138,11 +140,13 @@ void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, i
 void LevelBuilder::AddHazard(const ItemMix& mix, const Stretch& s, double along, bool lastStretch) {
     const double w = _plan.width;
     const double side = _random.Chance(0.5) ? -1.0 : 1.0;
-    if (lastStretch && _random.Chance(mix.spinners)) {
+    // One spinning bar a level at most, for a crowd big enough that its sweep thins rather than ends it;
+    // its arm leaves a runner's width free at each edge.
+    if (lastStretch && _counts.spinners == 0 && _crowd >= 20.0 && _random.Chance(mix.spinners)) {
         Place("prefabs/spinner.json", s, along, 0.0, 0.0,
               json::array({{{"type", "SpinningBar"},
-                            {"_armLength", R3(w / 2.0 - 0.6)},
-                            {"_period", 3.0 + 0.5 * _random.Int(0, 2)},
+                            {"_armLength", R3(w / 2.0 - 1.2)},
+                            {"_period", 4.0 + 0.5 * _random.Int(0, 2)},
                             {"_phase", 0.25 * _random.Int(0, 3)}}}));
         ++_counts.spinners;
     } else if (lastStretch && _random.Chance(mix.sliding)) {
@@ -178,7 +182,8 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
     std::vector<Spot> spots;
     for (size_t i = 1; i + 1 < stretches.size(); ++i) {
         const double markerAt = stretches[i].length - _plan.corners[i].markerBefore;
-        if (markerAt - 4.0 >= 7.0) spots.push_back({i, (7.0 + markerAt - 4.0) / 2.0});
+        // Just before the next marker, as in the hand-made levels: the crowd is out of the last turn.
+        if (markerAt - 4.0 >= 10.0) spots.push_back({i, markerAt - 4.0});
     }
     const size_t last = stretches.size() - 1;
     for (double along = 12.0; along <= stretches[last].length - 22.0; along += 18.0)
@@ -203,7 +208,7 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
         // Corners passed on the way to the next spot lose a few runners off the outside.
         const size_t next = k + 1 < spots.size() ? spots[k + 1].stretch : stretches.size();
         for (size_t c = spots[k].stretch; c < next && c < _plan.corners.size(); ++c)
-            _crowd *= 0.92;
+            _crowd *= 0.85;
     }
 }
 
