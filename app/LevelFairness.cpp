@@ -149,13 +149,16 @@ std::string LevelFairness::Failure(bool first) const {
         if (!first && w.Width() < MinWindowFrames)
             return tap + ": window of " + std::to_string(w.Width()) + " frames";
         if (!w.ArrowInside()) return tap + ": the arrow is outside the window";
-        if (w.holeWins != 0)
-            return tap + ": the window has a hole (loses " + std::to_string(w.holeLoses) + ", wins " +
-                   std::to_string(w.holeWins) + " frames from the tap)";
     }
     if (!earlier8Wins) return "every tap 8 frames earlier loses";
     if (!later8Wins) return "every tap 8 frames later loses";
     if (!spamLoses) return "tapping all the time wins";
+    // Holes last, so a level's other failures show first.
+    for (size_t k = 0; k < windows.size(); ++k)
+        if (const TapWindow& w = windows[k]; w.holeWins != 0)
+            return "tap " + std::to_string(k + 1) + ": the window has a hole (loses " +
+                   std::to_string(w.holeLoses) + ", wins " + std::to_string(w.holeWins) +
+                   " frames from the tap)";
     return "";
 }
 
