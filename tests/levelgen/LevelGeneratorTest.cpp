@@ -4,6 +4,8 @@
 
 #include "levelgen/LevelGenerator.h"
 #include "platform/data/MemoryPrefab.h"
+#include "platform/data/SceneFile.h"
+#include "platform/scene/Scene.h"
 
 using LevelGen::GameSeed;
 using LevelGen::Summary;
@@ -20,7 +22,14 @@ TEST(LevelGenerator, SameNumberAndSeedGiveTheSameBytesAndOthersDiffer) {
     }
 }
 
+// Templates are checked with the game scene's layers and tags.
+struct GameSettings {
+    Scene scene;
+    GameSettings() { SceneFile::LoadSettings(scene, Assets::Root() / "scene.json"); }
+};
+
 TEST(LevelGenerator, LevelsLoadStayWithinTheirLengthAndGetHarder) {
+    GameSettings settings;
     double cornersEarly = 0, cornersLate = 0, widthEarly = 0, widthLate = 0;
     int bonusLate = 0, spinners = 0;
     for (int n = 21; n <= 80; ++n) {
@@ -44,6 +53,7 @@ TEST(LevelGenerator, LevelsLoadStayWithinTheirLengthAndGetHarder) {
 }
 
 TEST(LevelGenerator, BadTemplateIsALoadErrorNamingIt) {
+    GameSettings settings;
     nlohmann::json level = LevelGen::Generate(30, GameSeed);
     level["children"][0]["components"][1]["_isLinear"] = "yes";
     try {
