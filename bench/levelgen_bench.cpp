@@ -4,6 +4,8 @@
 
 #include "levelgen/LevelGenerator.h"
 #include "platform/data/MemoryPrefab.h"
+#include "platform/data/SceneFile.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 void BM_GenerateLevel(benchmark::State& state) {
@@ -14,6 +16,8 @@ void BM_GenerateLevel(benchmark::State& state) {
 
 void BM_GenerateAndCheckLevel(benchmark::State& state) {
     const int number = static_cast<int>(state.range(0));
+    Scene scene; // the game's layers and tags, which the check needs
+    SceneFile::LoadSettings(scene, Assets::Root() / "scene.json");
     for (auto _ : state)
         benchmark::DoNotOptimize(
             Assets::MakePrefab("generated/bench.json", LevelGen::Generate(number, LevelGen::GameSeed)));
