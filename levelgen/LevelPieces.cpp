@@ -102,12 +102,14 @@ void LevelBuilder::Place(const std::string& prefab, const Stretch& s, double alo
     Group("Items").push_back(std::move(entry));
 }
 
-void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, int gatesLeft) {
+void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, int gatesLeft, bool lastStretch) {
     const double w = _plan.width;
     // How much each of the gates left must grow the crowd to reach the target.
     const double need =
         std::pow(std::max(mix.targetCrowd / std::max(_crowd, 1.0), 1.0), 1.0 / std::max(gatesLeft, 1));
-    const bool bonus = need > 1.6 && _random.Chance(mix.bonus);
+    // "x3" and "+N" only after the last corner: a crowd much bigger than the hand-made levels' spills
+    // over the edges in the corners, and which runners come through is then chance.
+    const bool bonus = lastStretch && need > 1.6 && _random.Chance(mix.bonus);
     // The bigger gates cover the whole road, so the crowd the level is made for gets them.
     const bool lane = !bonus && _random.Chance(mix.lanes);
     const double lateral = lane ? (_random.Chance(0.5) ? -w / 4.0 : w / 4.0) : 0.0;
@@ -202,7 +204,7 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
     for (size_t k = 0; k < spots.size(); ++k) {
         const Stretch& s = stretches[spots[k].stretch];
         if (isGate[k])
-            AddGate(mix, s, spots[k].along, gatesLeft--);
+            AddGate(mix, s, spots[k].along, gatesLeft--, spots[k].stretch == last);
         else
             AddHazard(mix, s, spots[k].along, spots[k].stretch == last);
         // Corners passed on the way to the next spot lose a few runners off the outside.

@@ -32,7 +32,7 @@ private:
     nlohmann::json& Group(const char* name);
     void Place(const std::string& prefab, const Stretch& s, double along, double lateral, double y,
                nlohmann::json components = nullptr, double scaleX = 0.0);
-    void AddGate(const ItemMix& mix, const Stretch& s, double along, int gatesLeft);
+    void AddGate(const ItemMix& mix, const Stretch& s, double along, int gatesLeft, bool lastStretch);
     void AddHazard(const ItemMix& mix, const Stretch& s, double along, bool lastStretch);
 
     const RoadPlan& _plan;
