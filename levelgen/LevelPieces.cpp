@@ -102,7 +102,8 @@ void LevelBuilder::Place(const std::string& prefab, const Stretch& s, double alo
     Group("Items").push_back(std::move(entry));
 }
 
-void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, int gatesLeft, bool lastStretch) {
+void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, int gatesLeft,
+                           bool lastStretch) {
     const double w = _plan.width;
     // How much each of the gates left must grow the crowd to reach the target.
     const double need =
@@ -193,11 +194,14 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
 
     int gatesLeft = 0;
     std::vector<bool> isGate;
-    for (const Spot& spot : spots) {
-        const bool onLast = spot.stretch == last;
-        // Between corners mostly gates; on the last stretch gates and hazards by turns, a gate first.
-        const bool gate = onLast ? (isGate.empty() || !isGate.back() || _random.Chance(0.25))
-                                 : !_random.Chance(mix.blocks * 0.5);
+    size_t lastFirst = spots.size();
+    for (size_t k = 0; k < spots.size(); ++k)
+        if (spots[k].stretch == last) lastFirst = std::min(lastFirst, k);
+    for (size_t k = 0; k < spots.size(); ++k) {
+        // Between corners mostly gates. On the last stretch a gate, then the hazards, then two gates, so the
+        // crowd grows big after the hazards and close to the finish.
+        const bool gate = spots[k].stretch == last ? (k == lastFirst || k + 2 >= spots.size())
+                                                   : !_random.Chance(mix.blocks * 0.5);
         isGate.push_back(gate);
         gatesLeft += gate ? 1 : 0;
     }
