@@ -58,12 +58,13 @@ nlohmann::json Generate(int number, uint64_t seed, Summary* summary) {
     const Theme& theme = Themes[themeIndex];
 
     RoadRecipe recipe;
-    recipe.corners = std::clamp(4 + static_cast<int>(std::floor(t * 4.0 + random.Unit())), 3, 9);
+    recipe.corners = std::clamp(4 + static_cast<int>(std::floor(t * 4.0 + random.Unit())), 3, 8);
     recipe.width = std::round((7.0 - 1.25 * std::min(t, 1.2) + 0.25 * random.Int(0, 1)) * 4.0) / 4.0;
     recipe.chance45 = theme.chance45;
     recipe.chanceShort = theme.chanceShort * std::min(1.0, 0.4 + t);
-    recipe.minStretch = 32.0;
-    recipe.maxStretch = 42.0 - 6.0 * std::min(t, 1.0);
+    // Under 35 units the crowd has not settled from one drift when the next marker comes: narrow windows.
+    recipe.minStretch = 35.0;
+    recipe.maxStretch = 44.0 - 6.0 * std::min(t, 1.0);
     const RoadPlan plan = PlanRoad(recipe, random);
 
     ItemMix mix;
