@@ -144,12 +144,13 @@ void LevelBuilder::AddHazard(const ItemMix& mix, const Stretch& s, double along,
     const double w = _plan.width;
     const double side = _random.Chance(0.5) ? -1.0 : 1.0;
     // One spinning bar a level at most, for a crowd big enough that its sweep thins rather than ends it;
-    // its arm leaves a runner's width free at each edge.
+    // its arm leaves two units free at each edge, so part of the crowd comes by whenever it arrives (where
+    // the bar stands as the crowd comes depends on the taps' timing).
     if (lastStretch && _counts.spinners == 0 && _crowd >= 20.0 && _random.Chance(mix.spinners)) {
         Place("prefabs/spinner.json", s, along, 0.0, 0.0,
               json::array({{{"type", "SpinningBar"},
-                            {"_armLength", R3(w / 2.0 - 1.2)},
-                            {"_period", 4.0 + 0.5 * _random.Int(0, 2)},
+                            {"_armLength", R3(std::max(1.0, w / 2.0 - 2.0))},
+                            {"_period", 3.0 + 0.5 * _random.Int(0, 2)},
                             {"_phase", 0.25 * _random.Int(0, 3)}}}));
         ++_counts.spinners;
     } else if (lastStretch && _random.Chance(mix.sliding)) {
