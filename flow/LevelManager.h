@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/Event.h"
@@ -42,6 +43,10 @@ class LevelManager : public Component {
 
     void OnCreated() override;
 
+    // A level to play instead of the stored one, for the runs that follow (nullopt: the stored one).
+    // Neither it nor a level reached from it is stored: a link to a level leaves the progress as it is.
+    static void PlayWithoutStoring(std::optional<int> levelIndex);
+
 private:
     void OnLevelCompleted();
     int NextIndex() const;
@@ -60,4 +65,5 @@ private:
     Ref<TutorialManager> _tutorialManager;
     LevelData _currentLevelData;
     int _currentLevelIndex = 0;
+    bool _storeProgress = true;
 };
