@@ -263,41 +263,51 @@ async function headless(page, base, check) {
 async function failedDownloads(browser, pageDir, work, check) {
   const server = await serve(pageDir, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const context = await browser.newContext(Phone);
-  const page = await context.newPage();
-  const failure = () => page.waitForFunction(() => window.wobbleFailure, null, { timeout: 60000, polling: 100 })
+  // Each case in a fresh context: a file already in the browser's cache is never asked for.
+  const fresh = async () => {
+    const context = await browser.newContext(Phone);
+    return { context, page: await context.newPage() };
+  };
+  const failure = (page) => page.waitForFunction(() => window.wobbleFailure, null, { timeout: 60000, polling: 100 })
     .then(() => page.evaluate(() => ({ text: window.wobbleFailure,
-      retry: getComputedStyle(document.getElementById('retry')).display !== 'none' })));
+      retry: getComputedStyle(document.getElementById('retry')).display !== 'none' })))
+    .catch(() => ({ text: 'nothing said' }));
   try {
     for (const ext of ['js', 'wasm', 'data']) {
+      const { context, page } = await fresh();
       const pattern = new RegExp(`/index\\.[0-9a-f]+\\.${ext}$`);
       await page.route(pattern, (route) => route.abort());
       await page.goto(base);
-      const shown = await failure().catch(() => ({ text: 'nothing said' }));
+      const shown = await failure(page);
       await page.unroute(pattern);
       check(`phone: a refused .${ext} download is named, with a retry`, new RegExp(`\\.${ext}\\)`).test(shown.text) &&
         shown.retry, shown.text);
+      if (ext === 'data') {
+        await page.click('#retry', { timeout: 5000 }).catch(() => {});
+        const loaded = await page.waitForFunction(frameDrawn, null, { timeout: 120000 }).then(() => true, () => false);
+        check('phone: retry loads the game', loaded && await page.evaluate(() => !window.wobble.error));
+      }
+      await context.close();
     }
-    await page.click('#retry');
-    await page.waitForFunction(frameDrawn, null, { timeout: 120000 });
-    check('phone: retry loads the game', await page.evaluate(() => !window.wobble.error && window.wobble.firstFrameMs !== null));
 
-    await page.addInitScript(() => { window.wobbleStallMs = 3000; });
-    await page.route(/\.data$/, () => {}); // never answered
-    await page.goto(base);
-    const stalled = await failure().catch(() => ({ text: 'nothing said' }));
-    await page.unroute(/\.data$/);
+    const stall = await fresh();
+    await stall.page.addInitScript(() => { window.wobbleStallMs = 3000; });
+    await stall.page.route(/\.data$/, () => {}); // never answered
+    await stall.page.goto(base);
+    const stalled = await failure(stall.page);
     check('phone: a stalled download says so, with a retry', /stopped arriving/.test(stalled.text) && stalled.retry,
       stalled.text);
+    await stall.context.close();
 
-    await page.goto('about:blank');
-    await page.setContent(`<iframe sandbox="allow-scripts" src="${base}" style="width:400px;height:800px"></iframe>`);
-    const frame = page.frames().find((f) => f.url().startsWith(base));
-    const framed = await frame.waitForFunction(() => window.wobbleFailure, null, { timeout: 60000 })
-      .then(() => frame.evaluate(() => window.wobbleFailure)).catch(() => 'nothing said');
-    check('phone: a sandboxed frame says what failed', /could not be/.test(framed), framed);
+    const framed = await fresh();
+    await framed.page.setContent(`<iframe sandbox="allow-scripts" src="${base}" style="width:400px;height:800px"></iframe>`);
+    await framed.page.waitForTimeout(500);
+    const frame = framed.page.frames().find((f) => f.url().startsWith(base));
+    const said = frame ? await frame.waitForFunction(() => window.wobbleFailure, null, { timeout: 60000 })
+      .then(() => frame.evaluate(() => window.wobbleFailure)).catch(() => 'nothing said') : 'no frame';
+    check('phone: a sandboxed frame says what failed', /could not be/.test(said), said);
+    await framed.context.close();
   } finally {
-    await context.close();
     server.close();
   }
 }
