@@ -47,11 +47,67 @@ private:
     std::shared_ptr<char> _identity;
 };
 
+// Ends one subscription when it goes, is reset or is assigned another. It holds the event weakly, so an
+// event that went first leaves it with nothing to do. A component keeps one per event it listens to.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    Subscription(Subscription&& other) noexcept
+        : _event(std::move(other._event)), _end(std::move(other._end)) {
+        other._end = nullptr;
+    }
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            _event = std::move(other._event);
+            _end = std::move(other._end);
+            other._end = nullptr;
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (_end && !_event.expired()) _end();
+        _event.reset();
+        _end = nullptr;
+    }
+    // True while the subscription holds and its event still exists.
+    bool Active() const { return _end && !_event.expired(); }
+
+private:
+    template <class...> friend class Event;
+    Subscription(std::weak_ptr<void> event, std::function<void()> end)
+        : _event(std::move(event)), _end(std::move(end)) {}
+
+    std::weak_ptr<void> _event;
+    std::function<void()> _end;
+};
+
 // A multicast callback list. Raising calls the list as it stood when the raise began, so handlers may
 // subscribe or unsubscribe (themselves or others) while it runs.
 template <class... Args> class Event {
 public:
     using Handler = Delegate<Args...>;
+
+    Event() = default;
+    // A copy has the same handlers but a life of its own: subscriptions taken on the original end there.
+    Event(const Event& other) : _handlers(other._handlers) {}
+    Event& operator=(const Event& other) {
+        _handlers = other._handlers;
+        return *this;
+    }
+
+    // Subscribes and returns the handle that ends it; keep the handle as long as the handler may run.
+    [[nodiscard]] Subscription Listen(const Handler& handler) {
+        Subscribe(handler);
+        return Subscription(_alive, [this, handler] { Unsubscribe(handler); });
+    }
+    template <class T> [[nodiscard]] Subscription Listen(T* object, void (T::*method)(Args...)) {
+        return Listen(Handler::Bind(object, method));
+    }
 
     void Subscribe(const Handler& handler) { _handlers.push_back(handler); }
     template <class T> void Subscribe(T* object, void (T::*method)(Args...)) {
@@ -83,4 +139,5 @@ public:
 
 private:
     std::vector<Handler> _handlers;
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };

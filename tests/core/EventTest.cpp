@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,44 @@ TEST(Event, RaiseUsesTheListAsItStoodWhenItBegan) {
     log.clear();
     event.Raise(4);
     EXPECT_EQ(log, (std::vector<std::string>{"killer4", "late4"}));
+}
+
+TEST(Event, SubscriptionEndsWithItsHandleAndOutlivesItsEvent) {
+    std::vector<std::string> log;
+    Listener a{&log, "a"};
+    Listener b{&log, "b"};
+    Event<int> event;
+    {
+        Subscription sa = event.Listen(&a, &Listener::OnValue);
+        Subscription sb = event.Listen(&b, &Listener::OnValue);
+        event.Raise(1);
+        sb.Reset();
+        EXPECT_FALSE(sb.Active());
+        event.Raise(2);
+        Subscription moved = std::move(sa);
+        event.Raise(3);
+        EXPECT_TRUE(moved.Active());
+    }
+    event.Raise(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "a2", "a3"}));
+    EXPECT_EQ(event.SubscriberCount(), 0u);
+
+    // Assigning another subscription ends the first one.
+    Subscription s = event.Listen(&a, &Listener::OnValue);
+    s = event.Listen(&b, &Listener::OnValue);
+    event.Raise(5);
+    EXPECT_EQ(log.back(), "b5");
+    EXPECT_EQ(event.SubscriberCount(), 1u);
+
+    // An event destroyed first leaves its handles inert (ASan checks the handle touches nothing).
+    auto owned = std::make_unique<Event<int>>();
+    Subscription orphan = owned->Listen(&a, &Listener::OnValue);
+    Event<int> copy = *owned;
+    owned.reset();
+    EXPECT_FALSE(orphan.Active());
+    orphan.Reset();
+    copy.Raise(6);
+    EXPECT_EQ(log.back(), "a6");
 }
 
 TEST(FloatRange, BoundsFromOneOrTwoValues) {
