@@ -57,8 +57,7 @@ int main(int argc, char** argv) {
     app.add_option("--audio-out", options.audioOut,
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
     bool checkLevels = false;
-    app.add_flag("--check-levels", checkLevels,
-                 "measure how fair every level is to tap, and report");
+    app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
 
     CLI::App* bake =
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");

@@ -15,7 +15,8 @@ bool LoadGameScene(Scene& scene, const RunOptions& options) {
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataDir::Set(options.dataDir);
     PreferenceStore::Get().Open(DataDir::Get());
-    if (options.level && options.storeLevel) PreferenceStore::Get().SetInt(LevelManager::CurrentLevelKey, *options.level);
+    if (options.level && options.storeLevel)
+        PreferenceStore::Get().SetInt(LevelManager::CurrentLevelKey, *options.level);
     LevelManager::PlayWithoutStoring(options.level && !options.storeLevel ? options.level : std::nullopt);
     std::filesystem::path file = options.scene;
     if (!std::filesystem::exists(file)) {

@@ -12,8 +12,8 @@
 
 #include "app/DrawScale.h"
 #include "app/PlaySession.h"
-#include "app/WebRunner.h"
 #include "app/RunOptions.h"
+#include "app/WebRunner.h"
 #include "app/WindowRunner.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -83,7 +83,8 @@ void FitCanvas(WebRun& run, float frameSeconds) {
     const int height = std::max(1, int(std::lround(cssHeight * run.drawScale->Scale())));
     int current[2] = {};
     emscripten_get_canvas_element_size(CanvasId, &current[0], &current[1]);
-    if (current[0] != width || current[1] != height) emscripten_set_canvas_element_size(CanvasId, width, height);
+    if (current[0] != width || current[1] != height)
+        emscripten_set_canvas_element_size(CanvasId, width, height);
     run.scene->Service<Renderer>().SetShadowMapSize(run.drawScale->ShadowMapSize());
 }
 

@@ -151,9 +151,8 @@ void Renderer::OnRender() {
     if (camera) {
         const Transform& ct = camera->GetTransform();
         const glm::mat4 viewProjection = camera->ViewProjection();
-        const glm::mat4 lightViewProjection =
-            Gpu::LightViewProjection(lightDirection, ct.Position(), ct.Forward(), L.ShadowDistance(),
-                                     gpu.shadowSize);
+        const glm::mat4 lightViewProjection = Gpu::LightViewProjection(
+            lightDirection, ct.Position(), ct.Forward(), L.ShadowDistance(), gpu.shadowSize);
         const bool shadows = L.ShadowStrength() > 0.0f;
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);

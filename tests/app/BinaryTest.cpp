@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 struct BinaryTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
