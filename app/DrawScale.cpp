@@ -10,12 +10,16 @@ DrawScale::DrawScale(float devicePixelRatio) {
 }
 
 bool DrawScale::FrameTook(float seconds) {
-    if (!(seconds > 0.0f) || seconds > 0.5f) return false;
+    if (!(seconds > 0.0f) || seconds > StallSeconds) return false;
     _window[_count++] = seconds;
-    if (_count < WindowFrames) return false;
+    _windowTime += seconds;
+    // Slow frames are judged after a second, not after thirty of them.
+    if (_count < WindowFrames && (_count < MinWindowFrames || _windowTime < WindowSeconds)) return false;
+    const int count = _count;
     _count = 0;
-    std::nth_element(_window, _window + WindowFrames / 2, _window + WindowFrames);
-    const float median = _window[WindowFrames / 2];
+    _windowTime = 0.0f;
+    std::nth_element(_window, _window + count / 2, _window + count);
+    const float median = _window[count / 2];
     const float before = _scale;
     if (median > Budget * LateFactor) {
         _roomWindows = 0;

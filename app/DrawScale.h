@@ -6,7 +6,10 @@
 class DrawScale {
 public:
     static constexpr float Cap = 2.0f;
-    static constexpr int WindowFrames = 30;      // frames judged together
+    static constexpr int WindowFrames = 30;   // frames judged together at most...
+    static constexpr int MinWindowFrames = 5; // ... and at least, once they took WindowSeconds
+    static constexpr float WindowSeconds = 1.0f;
+    static constexpr float StallSeconds = 2.0f;  // a longer gap is a pause, not a frame
     static constexpr float Budget = 1.0f / 60;   // a frame's time at 60 frames a second
     static constexpr float LateFactor = 1.25f;   // a window whose median is above this is late
     static constexpr float RoomFactor = 1.1f;    // ... and below this has room
@@ -28,5 +31,6 @@ private:
     float _max, _min, _scale;
     float _window[WindowFrames] = {};
     int _count = 0;
+    float _windowTime = 0.0f;
     int _roomWindows = 0;
 };

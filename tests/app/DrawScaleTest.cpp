@@ -51,9 +51,17 @@ TEST(DrawScaleTest, FramesInBetweenAndStallsChangeNothing) {
     Feed(scale, 1, 0.019f);
     EXPECT_FLOAT_EQ(Feed(scale, DrawScale::RoomWindowsToRaise - 1, 0.016f), lowered);
     // A hidden tab's or a breakpoint's pause, and nonsense times, are not frames.
-    for (const float odd : {0.0f, -1.0f, 3.0f, 1e30f})
+    for (const float odd : {0.0f, -1.0f, 5.0f, 1e30f})
         EXPECT_FALSE(scale.FrameTook(odd));
     EXPECT_FLOAT_EQ(Feed(scale, 1, 0.019f), lowered);
+}
+
+TEST(DrawScaleTest, VerySlowFramesAreJudgedAfterASecond) {
+    DrawScale scale(2.0f);
+    for (int i = 0; i < DrawScale::MinWindowFrames - 1; ++i)
+        EXPECT_FALSE(scale.FrameTook(1.5f));
+    EXPECT_TRUE(scale.FrameTook(1.5f)); // five frames of 1.5 s: late, long before thirty of them
+    EXPECT_LT(scale.Scale(), 2.0f);
 }
 
 TEST(DrawScaleTest, AFewSlowFramesInAWindowDoNotLowerIt) {
