@@ -65,10 +65,15 @@ struct WebRun {
 };
 WebRun* gRun = nullptr;
 
-// Sizes the canvas's drawing buffer to its CSS size at the draw scale. SDL sizes it at the full device
-// pixel ratio when the page resizes; this runs before every frame is drawn, so the larger size never
-// reaches the screen.
-void FitCanvas(WebRun& run, float frameSeconds) {
+// Sizes the canvas's drawing buffer to its CSS size at the draw scale and returns that size and the
+// pixels per CSS pixel. SDL sizes the buffer at the full device pixel ratio when the page resizes, and
+// reports its own idea of the size; this runs before every frame is drawn, so the larger size never
+// reaches the screen, and the frame uses the buffer's real size.
+struct CanvasSize {
+    int width = 1, height = 1;
+    float pixelScale = 1.0f;
+};
+CanvasSize FitCanvas(WebRun& run, float frameSeconds) {
     const float ratio = float(emscripten_get_device_pixel_ratio());
     if (!run.drawScale || ratio != run.deviceRatio) {
         run.deviceRatio = ratio;
@@ -86,6 +91,7 @@ void FitCanvas(WebRun& run, float frameSeconds) {
     if (current[0] != width || current[1] != height)
         emscripten_set_canvas_element_size(CanvasId, width, height);
     run.scene->Service<Renderer>().SetShadowMapSize(run.drawScale->ShadowMapSize());
+    return {width, height, cssWidth > 0 ? float(width / cssWidth) : run.drawScale->Scale()};
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -113,12 +119,11 @@ void Frame() {
     const auto now = Clock::now();
     // A long stall (a breakpoint, a busy device) does not become one huge step.
     const float real = std::min(std::chrono::duration<float>(now - run.last).count(), 0.25f);
-    FitCanvas(run, std::chrono::duration<float>(now - run.last).count());
+    const CanvasSize canvas = FitCanvas(run, std::chrono::duration<float>(now - run.last).count());
     run.last = now;
-    int w = 0, h = 0;
-    run.window.DrawableSize(w, h);
+    const int w = canvas.width, h = canvas.height;
     scene.Service<Input>().SetScreenSize(w, h);
-    run.source.SetScreen(w, h, run.window.PixelScale());
+    run.source.SetScreen(w, h, canvas.pixelScale);
     Renderer& renderer = scene.Service<Renderer>();
     renderer.SetViewport(w, h);
 

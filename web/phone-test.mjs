@@ -6,6 +6,7 @@
 // Run by browser-test.mjs, which passes its browser, servers and check().
 import { cpSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { inflateSync } from 'node:zlib';
 import { serve } from './serve.mjs';
 
 export const Phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true };
@@ -59,6 +60,18 @@ async function open(page, url, until, timeout = 240000) {
   await page.waitForFunction(until, null, { timeout, polling: 100 });
   return page.evaluate(() => ({ ...window.wobble, firstTouchHooks: undefined }));
 }
+// The colour at a CSS point of the page as shown (a 1 x 1 screenshot: its first pixel's bytes are as
+// stored whatever the row's PNG filter).
+async function colourAt(page, x, y) {
+  const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, scale: 'css' });
+  const idat = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('ascii', at + 4, at + 8) === 'IDAT') idat.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  return Array.from(inflateSync(Buffer.concat(idat)).subarray(1, 4));
+}
 const levelOf = (report) => Number((/"level_index":(\d+)/.exec(report || '') || [])[1]);
 
 // First visit on the slow link with the CPU slowed: compressed bytes, first frame, the scale lowering.
@@ -89,6 +102,11 @@ async function firstVisit(page, base, context, check) {
   const fits = slowed.canvas[0] === Math.round(412 * slowed.scale) && slowed.canvas[1] === Math.round(915 * slowed.scale);
   check('phone: the drawing scale lowers with the CPU slowed', slowed.scale < 2 && slowed.scale >= 1 && fits,
     `scale ${slowed.scale}, canvas ${slowed.canvas}`);
+  // The whole picture still fills the screen at the lower scale: PLAY at the bottom centre, the
+  // settings gear in the top right corner.
+  const play = await colourAt(page, 206, 735), gear = await colourAt(page, 340, 40);
+  check('phone: the picture fits the screen at the lower scale', play[0] > 200 && play[1] > 160 && play[2] < 120 &&
+    gear[2] > 150 && gear[0] < 120, `PLAY ${play}, gear ${gear}`);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1,
     uploadThroughput: -1 });
@@ -126,17 +144,24 @@ async function offline(page, base, dir, context, check) {
 
 // Progress survives a reload 0, 30, 100 and 300 ms after a win.
 async function savedAtOnce(page, base, check) {
-  for (const delay of [0, 30, 100, 300]) {
+  // 0 ms twice: without the localStorage copy, one of three such reloads lost the level in a trial.
+  for (const delay of [0, 0, 30, 100, 300]) {
     const start = levelOf((await open(page, base + '?headless&frames=2&report', ended)).report);
     await page.goto(base + '?headless&autoplay&until-outcome&report');
-    // The reload is started by the page itself, as soon as the run has ended.
-    await page.evaluate((ms) => {
-      const ended = Module.onRunEnded;
-      Module.onRunEnded = (status) => {
-        ended(status);
-        setTimeout(() => { location.href = location.pathname + '?headless&frames=2&report'; }, ms);
+    // The reload is started by the page itself, the given time after the save of the win (the
+    // preference file renamed into place with the next level), while its IndexedDB sync may still run.
+    await page.evaluate(([ms, next]) => {
+      const rename = FS.rename;
+      let going = false; // (the run's end saves the file once more)
+      FS.rename = function (from, to) {
+        const result = rename.apply(this, arguments);
+        if (!going && to === '/data/prefs.json' && FS.readFile(to, { encoding: 'utf8' }).includes(`"CurrentLevel": ${next}`)) {
+          going = true;
+          setTimeout(() => { location.href = location.pathname + '?headless&frames=2&report'; }, ms);
+        }
+        return result;
       };
-    }, delay);
+    }, [delay, start + 1]);
     await page.waitForURL(/frames=2/, { timeout: 240000 });
     await page.waitForFunction(ended, null, { timeout: 60000, polling: 100 });
     const next = levelOf(await page.evaluate(() => window.wobble.report));
