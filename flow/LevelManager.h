@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "flow/LevelData.h"
@@ -63,6 +64,7 @@ private:
     Ref<PlayerGroupManager> _playerGroupManager;
     Ref<PlayerDirectionManager> _playerDirectionManager;
     Ref<TutorialManager> _tutorialManager;
+    std::vector<Subscription> _detectorSubscriptions;
     LevelData _currentLevelData;
     int _currentLevelIndex = 0;
     bool _storeProgress = true;
