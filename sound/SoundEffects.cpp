@@ -7,6 +7,7 @@
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiEventSystem.h"
 #include "ui/GameSettings.h"
@@ -20,7 +21,7 @@ WR_REGISTER_COMPONENT(SoundEffects) {
         .Field("_winSound", &SoundEffects::_winSound)
         .Field("_loseSound", &SoundEffects::_loseSound)
         .Field("_buttonSound", &SoundEffects::_buttonSound)
-        .Field("_music", &SoundEffects::_music)
+        .Field("_musicLoops", &SoundEffects::_musicLoops)
         .Field("_musicVolume", &SoundEffects::_musicVolume)
         .Field("_joinVolume", &SoundEffects::_joinVolume)
         .Field("_joinStreakWindow", &SoundEffects::_joinStreakWindow)
@@ -38,7 +39,10 @@ void SoundEffects::OnStart() {
     _win = audio.Load(_winSound);
     _lose = audio.Load(_loseSound);
     _button = audio.Load(_buttonSound);
-    audio.PlayMusic(audio.Load(_music), _musicVolume);
+    for (const std::string& loop : _musicLoops)
+        _loops.push_back(audio.Load(loop));
+    const LevelManager* levels = GetScene().FindFirst<LevelManager>();
+    PlayMusicFor(levels ? levels->CurrentLevelIndex() : 0);
 
     _directions = &PlayerDirectionManager::Instance();
     _directions->TapEvent.Subscribe(this, &SoundEffects::OnTap);
@@ -49,6 +53,7 @@ void SoundEffects::OnStart() {
     _gameManager = &GameManager::Instance();
     _gameManager->LevelCompletedEvent.Subscribe(this, &SoundEffects::OnWin);
     _gameManager->LevelFailEvent.Subscribe(this, &SoundEffects::OnLoss);
+    _levelStarted = _gameManager->LevelStartEvent.Listen(this, &SoundEffects::OnLevelStart);
     _ui = &GetScene().Service<UiEventSystem>();
     _ui->ButtonPressedEvent.Subscribe(this, &SoundEffects::OnButton);
 }
@@ -96,4 +101,17 @@ void SoundEffects::OnLoss(int32_t) {
 
 void SoundEffects::OnButton() {
     GetScene().Service<AudioService>().Play(_button, 0.7f);
+}
+
+void SoundEffects::OnLevelStart(int32_t level) {
+    PlayMusicFor(level);
+}
+
+void SoundEffects::PlayMusicFor(int32_t level) {
+    if (_loops.empty()) return;
+    const auto n = static_cast<int32_t>(_loops.size());
+    const AudioService::ClipId loop = _loops[static_cast<size_t>(((level % n) + n) % n)];
+    if (loop == _playing) return; // a restart of the level keeps its loop running
+    _playing = loop;
+    GetScene().Service<AudioService>().PlayMusic(loop, _musicVolume);
 }

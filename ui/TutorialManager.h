@@ -9,7 +9,8 @@ class AbstractInputController;
 class TutorialZone;
 
 // Wires the loaded level's tutorial zones: tapping is off until the first runner enters a zone, then
-// the game slows to a tenth and the hint shows until the first tap or the first runner out.
+// the game slows to a tenth and the hint shows until the first tap or the first runner out. While the
+// hint shows, the other prompts (`_otherPrompts`, such as the start hint) are hidden: one prompt at a time.
 class TutorialManager : public Singleton<TutorialManager> {
     WR_COMPONENT(TutorialManager)
 
@@ -24,6 +25,7 @@ private:
     void OnMouseTap(glm::vec3 position);
 
     Ref<GameObject> _tutorialUI;
+    std::vector<Ref<GameObject>> _otherPrompts;
     Ref<AbstractInputController> _mouseInputController;
     float _slowTimeScale = 0.1f;
     std::vector<Ref<TutorialZone>> _tutorialZone;
