@@ -110,8 +110,8 @@ void SoundEffects::OnLevelStart(int32_t level) {
 void SoundEffects::PlayMusicFor(int32_t level) {
     if (_loops.empty()) return;
     const auto n = static_cast<int32_t>(_loops.size());
-    const AudioService::ClipId loop = _loops[static_cast<size_t>(((level % n) + n) % n)];
-    if (loop == _playing) return; // a restart of the level keeps its loop running
-    _playing = loop;
-    GetScene().Service<AudioService>().PlayMusic(loop, _musicVolume);
+    const int loop = ((level % n) + n) % n;
+    if (loop == _musicLoop) return; // a restart of the level keeps its loop running
+    _musicLoop = loop;
+    GetScene().Service<AudioService>().PlayMusic(_loops[static_cast<size_t>(loop)], _musicVolume);
 }

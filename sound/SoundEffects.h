@@ -22,6 +22,8 @@ class SoundEffects : public Component {
 
     void OnStart() override;
     void OnDestroyed() override;
+    // Which of `_musicLoops` is playing (-1 before any).
+    int MusicLoop() const { return _musicLoop; }
 
 private:
     void OnTap();
@@ -55,7 +57,7 @@ private:
     AudioService::ClipId _tap = -1, _join = -1, _figure = -1, _hit = -1, _fall = -1, _win = -1, _lose = -1,
                          _button = -1;
     std::vector<AudioService::ClipId> _loops;
-    AudioService::ClipId _playing = -1;
+    int _musicLoop = -1;
     Subscription _levelStarted;
     double _lastJoin = -1.0;
     int _joinStreak = 0;
