@@ -106,8 +106,8 @@ void CrowdCounter::OnAfterFrame() {
     _flash += dt;
 
     if (Text* text = _counter.Get()) {
-        const bool hidden = count == 0 || _levelOver ||
-                            (_hiddenWith && _hiddenWith->GetGameObject().ActiveInHierarchy());
+        const bool hidden =
+            count == 0 || _levelOver || (_hiddenWith && _hiddenWith->GetGameObject().ActiveInHierarchy());
         // The number and its badge move together: the badge's object carries the placement.
         Image* badge = _badge.Get();
         auto* rect = (badge ? badge->GetGameObject() : text->GetGameObject()).GetComponent<RectTransform>();

@@ -163,8 +163,9 @@ private:
         s.color = Tone(text.Color(), style);
         s.text = text.GetText();
         // Shrunk to fit its box, as the layout check measures it.
-        s.fontSize = LayOutText(text.GetText(), text.FontSize() * _scale, text.Alignment(), r, InterfaceFont())
-                         .fontSize;
+        s.fontSize =
+            LayOutText(text.GetText(), text.FontSize() * _scale, text.Alignment(), r, InterfaceFont())
+                .fontSize;
         s.alignment = text.Alignment();
         if (s.color.w > 0.0f && s.fontSize > 0.0f) _out.push_back(std::move(s));
     }

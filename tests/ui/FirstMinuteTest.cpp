@@ -126,11 +126,13 @@ TEST_F(FirstMinute, TryAgainWaitsForATapAnywhereThatNeverCoversTheRunners) {
     scene.Service<Input>().SetScreenSize(540, 960);
 
     // A tap near the bottom left corner, far from the prompt's text, starts the run.
-    const glm::vec3 before = PlayerGroupManager::Instance().CurrentPlayers().front()->GetTransform().Position();
+    const glm::vec3 before =
+        PlayerGroupManager::Instance().CurrentPlayers().front()->GetTransform().Position();
     touches.points[Frame() + 1] = {40.0f, 60.0f};
     EXPECT_TRUE(RunUntil([&] { return !Shown("HudPanel/TapToStart"); }, 4));
     RunUntil([] { return false; }, 60);
-    const glm::vec3 after = PlayerGroupManager::Instance().CurrentPlayers().front()->GetTransform().Position();
+    const glm::vec3 after =
+        PlayerGroupManager::Instance().CurrentPlayers().front()->GetTransform().Position();
     EXPECT_GT(glm::length(after - before), 1.0f) << "the crowd runs";
 }
 } // namespace

@@ -260,7 +260,8 @@ TEST_F(Layout, PlayingWinAndNextLevel) {
         return false;
     };
     Check("playing: counter and a gate's +N", popShown);
-    Check("playing: counter and timing word", [&] { return !TextOf("Canvas/CrowdCounter/Badge/Word").empty(); });
+    Check("playing: counter and timing word",
+          [&] { return !TextOf("Canvas/CrowdCounter/Badge/Word").empty(); });
     Check("win word", [&] { return !TextOf("Canvas/WinWord").empty(); });
     Check("win panel", [&] { return Shown("Canvas/LevelUpPanel/Next"); });
     Check("win panel, figure shown", [&] { return Frame() % 60 == 0; });

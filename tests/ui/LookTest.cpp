@@ -23,7 +23,9 @@ TEST(WorldTextFacing, SeenFromInFrontItTurnsToReadTheRightWay) {
     const struct {
         glm::vec3 eye;
         bool turned;
-    } cases[] = {{{2.0f, 3.0f, 0.0f}, false}, {{-5.0f, 1.0f, 9.0f}, false}, {{2.0f, 3.0f, 20.0f}, true},
+    } cases[] = {{{2.0f, 3.0f, 0.0f}, false},
+                 {{-5.0f, 1.0f, 9.0f}, false},
+                 {{2.0f, 3.0f, 20.0f}, true},
                  {{9.0f, 1.0f, 10.5f}, true}};
     for (const auto& c : cases) {
         const glm::mat4 m = text.DrawMatrix(c.eye);
