@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/render/FontAtlas.h"
 #include "platform/ui/TextLayout.h"
 #include "support/GameScene.h"
 
@@ -178,6 +179,8 @@ struct Layout : ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         PreferenceStore::Get().Open(dir);
+        // Without the font every text measures empty and nothing could overlap.
+        ASSERT_TRUE(InterfaceFont().Loaded());
     }
     void TearDown() override {
         scene.reset();
@@ -280,6 +283,7 @@ TEST_F(Layout, Ending) {
 // The check itself: overlapping texts, a text outside the margin and a text over a button it is not
 // part of are each named; a label inside its own button is not a fault.
 TEST(LayoutCheck, NamesWhatOverlapsOrLeavesTheScreen) {
+    ASSERT_TRUE(InterfaceFont().Loaded());
     Scene scene;
     scene.Service<Input>().SetScreenSize(1000, 1000);
     GameObject& canvas = scene.CreateObject("UI");
