@@ -7,12 +7,12 @@
 #include <map>
 #include <sstream>
 
+#include "platform/render/FontAtlas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/render/FontAtlas.h"
 #include "platform/ui/TextLayout.h"
 #include "support/GameScene.h"
 
@@ -322,5 +322,39 @@ TEST(LayoutCheck, NamesWhatOverlapsOrLeavesTheScreen) {
     EXPECT_TRUE(has("UI/Go ", "UI/Over"));
     EXPECT_FALSE(has("UI/Go/Label", "UI/Go "));
     EXPECT_EQ(faults.size(), 3u) << ::testing::PrintToString(faults);
+}
+
+// A text keeps its size while it fits its box, and otherwise shrinks until its widest line, or its lines'
+// height, just fits; the alignment places the block inside the box.
+TEST(TextFit, LongTextsShrinkIntoTheirBoxAndSitByTheirAlignment) {
+    const FontAtlas& font = InterfaceFont();
+    ASSERT_TRUE(font.Loaded());
+    const UiRect box{{100, 100}, {500, 200}};
+    const float wide = font.Width("All 20 levels done!", 1.0f);
+    const struct {
+        const char* text;
+        float size, expected;
+        TextAlignment alignment;
+        glm::vec2 corner; // the block's min.x and min.y, -1 for centred
+    } cases[] = {
+        {"GO", 40, 40, TextAlignment::MiddleCenter, {-1, 130}},
+        {"All 20 levels done!", 80, 400 / wide, TextAlignment::MiddleCenter, {100, -1}},
+        {"GO", 300, 100, TextAlignment::UpperLeft, {100, 100}},
+        {"one\ntwo", 80, 50, TextAlignment::LowerRight, {-1, 100}},
+        {"GO", 40, 40, TextAlignment::UpperLeft, {100, 160}},
+        {"GO", 40, 40, TextAlignment::LowerRight, {500 - font.Width("GO", 40), 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TextLayout l = LayOutText(c.text, c.size, c.alignment, box, font);
+        EXPECT_NEAR(l.fontSize, c.expected, 1e-3f);
+        EXPECT_GE(l.block.min.x, box.min.x - 1e-3f);
+        EXPECT_LE(l.block.max.x, box.max.x + 1e-3f);
+        EXPECT_GE(l.block.min.y, box.min.y - 1e-3f);
+        EXPECT_LE(l.block.max.y, box.max.y + 1e-3f);
+        if (c.corner.x >= 0) EXPECT_NEAR(l.block.min.x, c.corner.x, 1e-2f);
+        if (c.corner.y >= 0) EXPECT_NEAR(l.block.min.y, c.corner.y, 1e-2f);
+    }
+    EXPECT_EQ(LayOutText("", 40, TextAlignment::MiddleCenter, box, font).fontSize, 0.0f);
 }
 } // namespace
