@@ -21,7 +21,6 @@ class SoundEffects : public Component {
     WR_COMPONENT(SoundEffects)
 
     void OnStart() override;
-    void OnDestroyed() override;
     // Which of `_musicLoops` is playing (-1 before any).
     int MusicLoop() const { return _musicLoop; }
 
@@ -53,12 +52,11 @@ private:
     Ref<PlayerCreationManager> _creation;
     Ref<PlayerGroupManager> _group;
     Ref<GameManager> _gameManager;
-    UiEventSystem* _ui = nullptr;
+    std::vector<Subscription> _subscriptions; // to the crowd's, the game's and the buttons' events
     AudioService::ClipId _tap = -1, _join = -1, _figure = -1, _hit = -1, _fall = -1, _win = -1, _lose = -1,
                          _button = -1;
     std::vector<AudioService::ClipId> _loops;
     int _musicLoop = -1;
-    Subscription _levelStarted;
     double _lastJoin = -1.0;
     int _joinStreak = 0;
 };

@@ -23,7 +23,6 @@ class CrowdCounter : public Component {
     WR_COMPONENT(CrowdCounter)
 
     void OnStart() override;
-    void OnDestroyed() override;
     void OnAfterFrame() override;
 
 private:
@@ -63,6 +62,7 @@ private:
 
     Ref<PlayerGroupManager> _group;
     Ref<PlayerCreationManager> _creation;
+    Subscription _addedSubscription;
     Ref<PlayersCenterProvider> _centre;
     std::vector<Pop> _pops;
     float _baseSize = 0.0f;

@@ -39,7 +39,7 @@ void TapFeedback::OnFrame() {
     if (!_directions) {
         // The crowd's managers live in the scene; subscribe once they are there.
         _directions = GetScene().FindFirst<PlayerDirectionManager>();
-        if (_directions) _directions->TapEvent.Subscribe(this, &TapFeedback::OnTap);
+        if (_directions) _tapSubscription = _directions->TapEvent.Listen(this, &TapFeedback::OnTap);
         if (_word) _word->SetEnabled(false);
     }
     Text* word = _word.Get();
@@ -52,8 +52,4 @@ void TapFeedback::OnFrame() {
     glm::vec4 color = word->Color();
     color.w = std::clamp(_left / std::max(_fade, 1e-3f), 0.0f, 1.0f);
     word->SetColor(color);
-}
-
-void TapFeedback::OnDestroyed() {
-    if (_directions) _directions->TapEvent.Unsubscribe(this, &TapFeedback::OnTap);
 }

@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 #include "platform/scene/Singleton.h"
 
@@ -27,6 +28,8 @@ private:
     Ref<GameObject> _tutorialUI;
     std::vector<Ref<GameObject>> _otherPrompts;
     Ref<AbstractInputController> _mouseInputController;
+    std::vector<Subscription> _tapWaits; // one per zone entered and not yet tapped away
     float _slowTimeScale = 0.1f;
     std::vector<Ref<TutorialZone>> _tutorialZone;
+    std::vector<Subscription> _zoneSubscriptions;
 };
