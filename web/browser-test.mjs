@@ -102,7 +102,7 @@ async function pictureStats(file) {
     }
     const pixel = (x, y) => Array.from(data.slice((y * bitmap.width + x) * 4, (y * bitmap.width + x) * 4 + 3));
     return { colours: counts.size, dominant: Math.max(...counts.values()) / (data.length / 4),
-      playButton: pixel(270, 750) };
+      playButton: pixel(270, 791) };
   }, png.toString('base64'));
 }
 const isYellow = ([r, g, b]) => r > 200 && g > 160 && b < 120;
@@ -129,7 +129,7 @@ try {
     `${menu.wobble.firstCanvas}`);
 
   // 2. PLAY pressed with a touch starts the level: the button is gone and frames go on.
-  await page.touchscreen.tap(270, 750);
+  await page.touchscreen.tap(270, 791);
   await page.waitForTimeout(1500);
   const played = await pictureStats(path.join(shots, 'playing.png'));
   const framesAfter = await page.evaluate(() => window.wobble.frames);
@@ -143,7 +143,7 @@ try {
   // The mouse plays too: a fresh menu, PLAY clicked.
   await open('', () => window.wobble && window.wobble.firstFrameMs !== null);
   await page.waitForTimeout(300);
-  await page.mouse.click(270, 750);
+  await page.mouse.click(270, 791);
   await page.waitForTimeout(1500);
   const clicked = await pictureStats(path.join(shots, 'clicked.png'));
   check('mouse click on PLAY starts the level', !isYellow(clicked.playButton), `pixel ${clicked.playButton}`);
