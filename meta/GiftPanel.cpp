@@ -16,9 +16,7 @@ WR_REGISTER_COMPONENT(GiftPanel) {
 void GiftPanel::OnStart() {
     const DailyGift::Offer& gift = GetScene().Service<Rewards>().TodaysGift();
     if (Button* take = _take.Get()) _takeClicked = take->ClickedEvent.Listen(this, &GiftPanel::Take);
-    if (_day)
-        _day->SetText(gift.day <= 1 ? "DAILY GIFT"
-                                    : "DAILY GIFT - DAY " + std::to_string(gift.day) + " IN A ROW");
+    if (_day) _day->SetText(gift.day <= 1 ? "DAILY GIFT" : "DAY " + std::to_string(gift.day) + " IN A ROW!");
     if (_amount) _amount->SetText("+" + std::to_string(gift.coins) + " coins");
     if (_card) _card->SetActive(gift.day > 0);
 }

@@ -6,7 +6,7 @@ class Button;
 class Text;
 
 // The daily gift on the start screen: on the first start of a calendar day a card offers the day's
-// coins ("DAY 3 IN A ROW"); its button takes them. The card stands beside the start screen's buttons,
+// coins ("DAY 3 IN A ROW!"); its button takes them. The card stands beside the start screen's buttons,
 // so playing without taking it is always possible (it is offered again at the next start that day).
 class GiftPanel : public Component {
     WR_COMPONENT(GiftPanel)
