@@ -34,3 +34,12 @@ void RunnerLook::Apply() {
             trail->SetColors(_trailStart, _trailEnd);
     }
 }
+
+void RunnerLook::TintDriftTrail(ParticleSystem& trail) const {
+    const auto& looks = Looks::All();
+    const int worn = GetScene().Service<Rewards>().Worn();
+    if (worn < 0 || worn >= static_cast<int>(looks.size())) return;
+    const glm::vec4 colour = looks[static_cast<size_t>(worn)].trail;
+    if (colour.w <= 0.0f) return;
+    trail.SetColors(glm::vec4(glm::vec3(colour), trail.StartColor().w), glm::vec4(glm::vec3(colour), 0.0f));
+}

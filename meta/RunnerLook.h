@@ -12,6 +12,8 @@ class RunnerLook : public Component {
 
     void OnCreated() override;
     void Apply();
+    // A drift's puff trail, made for each drift, takes the look's trail colour too (keeping its own alpha).
+    void TintDriftTrail(ParticleSystem& trail) const;
 
 private:
     Ref<GameObject> _hat;
