@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "flow/GameManager.h"
@@ -35,5 +36,6 @@ private:
 
     Ref<GameManager> _gameManager;
     Ref<LevelManager> _levelManager;
+    std::vector<Subscription> _gameSubscriptions;
     Subscription _earned, _spent, _unlocked, _gift;
 };
