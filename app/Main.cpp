@@ -3,12 +3,14 @@
 #include <limits>
 
 #include "app/BakeTool.h"
+#include "app/GenerateTool.h"
 #include "app/HeadlessRunner.h"
 #include "app/LevelChecker.h"
 #include "app/OptionChecks.h"
 #include "app/RunOptions.h"
 #include "app/SoundBake.h"
 #include "app/WindowRunner.h"
+#include "levelgen/LevelGenerator.h"
 #ifdef __EMSCRIPTEN__
 #include "app/WebRunner.h"
 #endif
@@ -50,11 +52,18 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", options.autoplay, "play automatically, as a good player would");
     app.add_option("--level", options.level, "play this level index (stored as the level to play next)")
         ->check(WholeNumberFrom(0, std::numeric_limits<int32_t>::max()));
+    bool noStoreLevel = false;
+    app.add_flag("--no-store-level", noStoreLevel,
+                 "with --level: play that level without storing it or the levels won after it");
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
     app.add_option("--audio-out", options.audioOut,
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
     bool checkLevels = false;
     app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
+    std::string checkRange, generatedRange;
+    app.add_option("--levels", checkRange, "with --check-levels: only these level numbers (A-B, from 1)");
+    app.add_option("--generated", generatedRange,
+                   "with --check-levels: these generated level numbers (A-B, after the hand-made ones)");
 
     CLI::App* bake =
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
@@ -66,10 +75,32 @@ int main(int argc, char** argv) {
     CLI::App* bakeSounds = app.add_subcommand("bake-sounds", "synthesise the game's sounds into WAV files");
     std::string soundDir;
     bakeSounds->add_option("dir", soundDir, "where to write them (default: assets/sounds/)");
+    CLI::App* generate = app.add_subcommand("generate", "write the generated level of a level number");
+    int generateNumber = LevelGen::FirstGeneratedNumber;
+    uint64_t generateSeed = LevelGen::GameSeed;
+    std::string generateOut;
+    generate->add_option("number", generateNumber, "level number (from 1)")
+        ->required()
+        ->check(WholeNumberFrom(1, std::numeric_limits<int32_t>::max()));
+    generate->add_option("--seed", generateSeed, "seed (default: the game's)")->check(UnsignedWholeNumber());
+    generate->add_option("--out", generateOut, "file to write (default: standard output)");
     CLI11_PARSE(app, argc, argv);
 
+    options.storeLevel = !noStoreLevel;
     if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
+    if (generate->parsed()) return RunGenerate(generateNumber, generateSeed, generateOut);
+    if (!checkRange.empty() || !generatedRange.empty()) {
+        const std::string& range = generatedRange.empty() ? checkRange : generatedRange;
+        if (!checkLevels || (!checkRange.empty() && !generatedRange.empty()) ||
+            !ParseLevelRange(range, options.checkFirst, options.checkLast)) {
+            std::cerr
+                << "wobble-road: --levels A-B or --generated A-B (level numbers from 1, A <= B) go with "
+                   "--check-levels, one of them\n";
+            return 1;
+        }
+        options.checkGenerated = !generatedRange.empty();
+    }
     if (checkLevels) return RunLevelCheck(options);
 
     if (!window.empty() && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {
@@ -81,7 +112,11 @@ int main(int argc, char** argv) {
             std::cerr << "wobble-road: --screenshot needs the window; drop --headless\n";
             return 1;
         }
+#ifdef __EMSCRIPTEN__
+        return RunWebHeadless(options);
+#else
         return RunHeadless(options);
+#endif
     }
     if (!options.screenshot.empty() && !options.frames) {
         std::cerr << "wobble-road: --screenshot needs --frames N\n";
