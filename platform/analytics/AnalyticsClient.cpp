@@ -138,6 +138,19 @@ bool AnalyticsClient::SendProgression(ProgressionStatus status, const std::strin
     return Append(event.dump() + "\n");
 }
 
+bool AnalyticsClient::SendEvent(const std::string& type, const std::string& status,
+                                const nlohmann::json& fields) {
+    if (!IsInitialized()) {
+        spdlog::warn("analytics: event {} {} before the client was initialised", type, status);
+        return false;
+    }
+    nlohmann::json event = {{"type", type}, {"status", status}};
+    if (fields.is_object()) event.update(fields);
+    event["time"] = UtcNow();
+    event["session"] = _sessionId;
+    return Append(event.dump() + "\n");
+}
+
 bool AnalyticsClient::Append(const std::string& line) {
     // Never through a link: neither the folder nor the outbox may point elsewhere.
     const int dir = ::open(_outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

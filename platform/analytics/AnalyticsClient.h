@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 class AnalyticsTransport;
@@ -25,6 +26,8 @@ public:
 
     // False when the event could not be kept (not initialised, or the write failed).
     bool SendProgression(ProgressionStatus status, const std::string& id);
+    // Any other event: its type and status, then `fields` (amounts, level, item), time and session.
+    bool SendEvent(const std::string& type, const std::string& status, const nlohmann::json& fields);
 
     void SetTransport(AnalyticsTransport* transport) { _transport = transport; }
     // Hands the outbox to the transport and keeps only what it did not accept; false when nothing went.
