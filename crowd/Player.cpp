@@ -52,7 +52,6 @@ void Player::StartGame() {
 }
 
 void Player::TestKill() {
-    OnOutOfRoad();
     KillPlayer();
 }
 
@@ -108,7 +107,6 @@ void Player::OnTriggerEntered(Collider& other) {
         GetScene().Destroy(touched);
         _playerCreationManager->OnPlayerHitCollectiblePlayer(*this, touched.GetTransform());
     } else if (touched.CompareTag(GroundTag)) {
-        OnOutOfRoad();
         KillPlayer();
     } else if (touched.CompareTag(ChangeDirectionTag)) {
         _playerDirectionManager->OnChangeDirectionDetected(other);
