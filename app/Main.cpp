@@ -2,6 +2,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/AnalyticsReport.h"
 #include "app/BakeTool.h"
 #include "app/HeadlessRunner.h"
 #include "app/LevelChecker.h"
@@ -9,6 +10,7 @@
 #include "app/RunOptions.h"
 #include "app/SoundBake.h"
 #include "app/WindowRunner.h"
+#include "platform/analytics/AnalyticsConfig.h"
 #ifdef __EMSCRIPTEN__
 #include "app/WebRunner.h"
 #endif
@@ -53,6 +55,12 @@ int main(int argc, char** argv) {
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
     app.add_option("--audio-out", options.audioOut,
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
+    app.add_option("--analytics-url", options.analyticsUrl,
+                   "send analytics events to this http:// or https:// endpoint (with the player's yes)")
+        ->check([](const std::string& url) {
+            std::string error;
+            return CheckAnalyticsUrl(url, error) ? std::string() : error;
+        });
     bool checkLevels = false;
     app.add_flag("--check-levels", checkLevels,
                  "measure how fair every level is to tap, and report");
@@ -67,10 +75,18 @@ int main(int argc, char** argv) {
     CLI::App* bakeSounds = app.add_subcommand("bake-sounds", "synthesise the game's sounds into WAV files");
     std::string soundDir;
     bakeSounds->add_option("dir", soundDir, "where to write them (default: assets/sounds/)");
+    CLI::App* report = app.add_subcommand(
+        "analytics-report", "print the level funnel and returns of analytics outboxes or an endpoint's NDJSON");
+    std::vector<std::string> reportFiles;
+    report->add_option("files", reportFiles, "outbox.jsonl or NDJSON files")->required()->check(CLI::ExistingFile);
+    std::string reportFormat = "table";
+    report->add_option("--format", reportFormat, "table (default) or json")
+        ->check(CLI::IsMember({"table", "json"}));
     CLI11_PARSE(app, argc, argv);
 
     if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
+    if (report->parsed()) return RunAnalyticsReport(reportFiles, reportFormat);
     if (checkLevels) return RunLevelCheck(options);
 
     if (!window.empty() && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {

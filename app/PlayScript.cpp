@@ -18,7 +18,10 @@ const std::map<std::string, std::string>& Buttons() {
         {"sound", "Canvas/SettingsPanel/Dialog/Card/Sound"},
         {"music", "Canvas/SettingsPanel/Dialog/Card/Music"},
         {"vibration", "Canvas/SettingsPanel/Dialog/Card/Vibration"},
-        {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close"}};
+        {"share-data", "Canvas/SettingsPanel/Dialog/Card/Share"},
+        {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close"},
+        {"consent-yes", "Canvas/MainPanel/Consent/Yes"},
+        {"consent-no", "Canvas/MainPanel/Consent/No"}};
     return buttons;
 }
 
@@ -74,7 +77,8 @@ bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& 
     press.button = text.substr(0, at);
     if (ButtonPath(press.button).empty()) {
         error =
-            "--press: unknown button \"" + press.button + "\" (play, next, replay, restart, tap-to-start)";
+            "--press: unknown button \"" + press.button + "\" (play, next, replay, restart, tap-to-start, " +
+            "settings, sound, music, vibration, share-data, close-settings, consent-yes, consent-no)";
         return false;
     }
     return true;

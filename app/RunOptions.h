@@ -25,4 +25,5 @@ struct RunOptions {
     std::optional<int> level;   // level index to play (stored as the next level to play)
     bool stopAtOutcome = false; // end the run when the level is won or lost
     std::string audioOut;       // WAV file of what would be heard, in game time
+    std::string analyticsUrl;   // where analytics events go (over assets/analytics.json's URL)
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analytics/PlayDataConsent.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -16,6 +17,7 @@ WR_REGISTER_COMPONENT(SettingsPanel) {
         .Field("_sound", &SettingsPanel::_sound)
         .Field("_music", &SettingsPanel::_music)
         .Field("_vibration", &SettingsPanel::_vibration)
+        .Field("_share", &SettingsPanel::_share)
         .Field("_onColor", &SettingsPanel::_onColor)
         .Field("_offColor", &SettingsPanel::_offColor)
         .Button("Open", &SettingsPanel::Open)
@@ -28,6 +30,7 @@ void SettingsPanel::OnStart() {
     if (_sound) _sound->ClickedEvent.Subscribe(this, &SettingsPanel::ToggleSound);
     if (_music) _music->ClickedEvent.Subscribe(this, &SettingsPanel::ToggleMusic);
     if (_vibration) _vibration->ClickedEvent.Subscribe(this, &SettingsPanel::ToggleVibration);
+    if (_share) _shareClicked = _share->ClickedEvent.Listen(this, &SettingsPanel::ToggleShare);
     GameSettings::Apply(GetScene());
     ShowAll();
 }
@@ -55,9 +58,17 @@ void SettingsPanel::Toggle(const char* key) {
     ShowAll();
 }
 
+void SettingsPanel::ToggleShare() {
+    PlayDataConsent::Set(PlayDataConsent::Stored() != true);
+    ShowAll();
+}
+
 void SettingsPanel::Show(Button* toggle, const char* key) {
+    Show(toggle, GameSettings::IsOn(key));
+}
+
+void SettingsPanel::Show(Button* toggle, bool on) {
     if (!toggle) return;
-    const bool on = GameSettings::IsOn(key);
     if (auto* image = toggle->GetComponent<Image>()) image->SetColor(on ? _onColor : _offColor);
     if (Transform* state = toggle->GetTransform().Find("State"))
         if (auto* text = state->GetGameObject().GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
@@ -67,4 +78,5 @@ void SettingsPanel::ShowAll() {
     Show(_sound.Get(), GameSettings::Sound);
     Show(_music.Get(), GameSettings::Music);
     Show(_vibration.Get(), GameSettings::Vibration);
+    Show(_share.Get(), PlayDataConsent::Stored() == true);
 }

@@ -1,0 +1,38 @@
+#include "analytics/PlayDataConsent.h"
+
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace PlayDataConsent {
+
+std::optional<bool> Stored() {
+    const PreferenceStore& prefs = PreferenceStore::Get();
+    if (!prefs.HasKey(Key)) return std::nullopt;
+    return prefs.GetInt(Key, 0) == 1;
+}
+
+void Set(bool yes) {
+    PreferenceStore::Get().SetInt(Key, yes ? 1 : 0);
+    Apply();
+}
+
+void Apply() {
+    PreferenceStore& prefs = PreferenceStore::Get();
+    AnalyticsClient& client = AnalyticsClient::Get();
+    const std::optional<bool> answer = Stored();
+    if (answer == false) {
+        prefs.DeleteKey(PlayerKey);
+        client.SetPlayer("");
+        client.SetConsent(AnalyticsConsent::No);
+        return;
+    }
+    std::string player = prefs.GetString(PlayerKey, "");
+    if (player.empty()) {
+        player = NewAnalyticsPlayer();
+        prefs.SetString(PlayerKey, player);
+    }
+    client.SetPlayer(player);
+    client.SetConsent(answer ? AnalyticsConsent::Yes : AnalyticsConsent::Unasked);
+}
+
+} // namespace PlayDataConsent
