@@ -59,8 +59,10 @@ function(wr_web_page target)
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     "--js-library=${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=wr_sdl_runtime
-    -lidbfs.js "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js")
+    -lidbfs.js "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js"
+    "--pre-js=${CMAKE_SOURCE_DIR}/web/analytics-upload.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/page.js"
+    "${CMAKE_SOURCE_DIR}/web/analytics-upload.js"
     "${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" ${assets})
 endfunction()
 

@@ -23,7 +23,7 @@
   const Flags = { 'autoplay': '--autoplay', 'until-outcome': '--until-outcome', 'debug-overlay': '--debug-overlay',
     'headless': '--headless' };
   const Values = { 'level': '--level', 'seed': '--seed', 'frames': '--frames', 'seconds': '--seconds',
-    'press': '--press' };
+    'press': '--press', 'analytics-url': '--analytics-url' };
   const TapsFile = '/tmp/taps.txt', RecordFile = '/tmp/recorded-taps.txt';
   function optionsFromQuery(search) {
     const args = ['--data-dir', DataDir];
