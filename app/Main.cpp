@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
     app.add_option("--taps", options.tapsFile,
                    "scripted input: a frame per line (a tap), or NAME@FRAME (a press)");
     app.add_option("--press", options.presses,
-                   "press a screen button at a frame: play, next, replay, restart, "
-                   "tap-to-start (NAME@FRAME, repeatable)");
+                   "press a screen button at a frame: play, next, replay, restart, tap-to-start, "
+                   "settings, sound, music, vibration, share-data, close-settings, consent-yes, "
+                   "consent-no (NAME@FRAME, repeatable)");
     app.add_option("--report", options.reportFile,
                    "write a JSON line about the run at its end (- for stdout)");
     app.add_option("--record-taps", options.recordTapsFile,

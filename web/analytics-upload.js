@@ -3,7 +3,8 @@
 // (keepalive) in batches, drops a batch from the outbox once the endpoint answers 2xx, and backs off with
 // jitter after a failure. When the tab is being hidden it hands what is pending to `navigator.sendBeacon`,
 // whose answer the page never sees: those events stay and go again later, and their ids tell the copies
-// apart. Nothing is sent without the player's yes (`AnalyticsConsent` 1 in the preference store), or
+// apart. Both go as `text/plain` (NDJSON inside), a type that needs no CORS preflight, which a keepalive
+// request or a beacon cannot always make; the endpoint answers with `Access-Control-Allow-Origin`. Nothing is sent without the player's yes (`AnalyticsConsent` 1 in the preference store), or
 // without an endpoint (the page's `analytics-url`, else assets/analytics.json's "url"). Runs as --pre-js.
 (function () {
   'use strict';
@@ -11,6 +12,7 @@
   const ConfigFile = '/assets/analytics.json';
   const KeepaliveBytes = 60000; // browsers cap keepalive and beacon bodies at 64 KiB
   const CheckMs = 1000;
+  const BodyType = 'text/plain;charset=UTF-8';
   const up = (window.wobbleAnalytics = { url: '', posts: 0, accepted: 0, failures: 0, beacons: 0, busy: false });
   let config = { batchSize: 50, retryFirstSeconds: 2, retryMaxSeconds: 300 };
   let retryAt = 0;
@@ -72,7 +74,7 @@
     up.busy = true;
     up.posts++;
     fetch(up.url, { method: 'POST', keepalive: true, body: events.join('\n') + '\n',
-      headers: { 'Content-Type': 'application/x-ndjson' } })
+      headers: { 'Content-Type': BodyType } })
       .then((answer) => {
         if (!answer.ok) throw new Error('status ' + answer.status);
         drop(events);
@@ -90,7 +92,7 @@
     if (!up.url || !navigator.sendBeacon || !consented()) return;
     const events = batch();
     if (events.length && navigator.sendBeacon(up.url, new Blob([events.join('\n') + '\n'],
-      { type: 'application/x-ndjson' }))) up.beacons++;
+      { type: BodyType }))) up.beacons++;
   }
 
   function start() {

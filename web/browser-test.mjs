@@ -14,6 +14,7 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 import { buildMuslMath } from './musl-math.mjs';
+import { checkAnalyticsUpload } from './analytics-check.mjs';
 
 const [pageDir, nativeBinary, shotsArg] = process.argv.slice(2);
 if (!pageDir || !nativeBinary) {
@@ -211,6 +212,9 @@ try {
     `${taps.length} taps, page ${replay.wobble.report} native ${nativeReplay}`);
 
   check('no page errors', errors.length === 0, errors.slice(0, 5).join(' | '));
+
+  // 8. Analytics upload (last: it answers the consent question in the saved data; a down endpoint logs errors).
+  await checkAnalyticsUpload(page, open, check);
 } catch (e) {
   check('browser test ran to its end', false, e.stack || String(e));
 } finally {
