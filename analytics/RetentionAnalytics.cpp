@@ -25,7 +25,8 @@ void RetentionAnalytics::OnStart() {
     firstDay.hour = firstDay.minute = firstDay.second = 0;
     today.hour = today.minute = today.second = 0;
     const int64_t days = LocalDateTime::WholeDaysBetween(firstDay, today);
-    AnalyticsClient::Get().SetDaysSinceFirstStart(static_cast<int32_t>(std::clamp<int64_t>(days, 0, 1 << 30)));
+    AnalyticsClient::Get().SetDaysSinceFirstStart(
+        static_cast<int32_t>(std::clamp<int64_t>(days, 0, 1 << 30)));
     DetectRetention();
 }
 

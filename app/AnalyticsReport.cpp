@@ -50,7 +50,8 @@ bool ReadFunnel(const std::vector<std::string>& files, FunnelReport& report, std
             const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
             if (!event.is_object()) {
                 ++report.badLines;
-                warnings << "wobble-road: " << file << ": line " << number << ": not a JSON object, skipped\n";
+                warnings << "wobble-road: " << file << ": line " << number
+                         << ": not a JSON object, skipped\n";
                 continue;
             }
             const auto text = [&](const char* key) {
@@ -109,8 +110,8 @@ bool ReadFunnel(const std::vector<std::string>& files, FunnelReport& report, std
 std::string FunnelTable(const FunnelReport& report) {
     std::string out;
     char line[160];
-    std::snprintf(line, sizeof line, "%-12s %8s %11s %7s %10s %9s\n", "level", "starts", "completions", "fails",
-                  "completed", "stopped");
+    std::snprintf(line, sizeof line, "%-12s %8s %11s %7s %10s %9s\n", "level", "starts", "completions",
+                  "fails", "completed", "stopped");
     out += line;
     for (const LevelFunnel& level : report.levels) {
         std::snprintf(line, sizeof line, "%-12s %8d %11d %7d %10s %9s\n", level.level.c_str(), level.starts,
@@ -119,12 +120,14 @@ std::string FunnelTable(const FunnelReport& report) {
         out += line;
     }
     const auto share = [&](int n) {
-        return report.firstDayPlayers ? Percent(static_cast<double>(n) / report.firstDayPlayers) : std::string("-");
+        return report.firstDayPlayers ? Percent(static_cast<double>(n) / report.firstDayPlayers)
+                                      : std::string("-");
     };
-    out += "players " + std::to_string(report.players) + ", events " + std::to_string(report.events) +
-           " (" + std::to_string(report.duplicates) + " sent twice)\n";
-    out += "return of the " + std::to_string(report.firstDayPlayers) + " players seen on their first day: day 1 " +
-           share(report.dayOneReturns) + ", day 7 " + share(report.daySevenReturns) + "\n";
+    out += "players " + std::to_string(report.players) + ", events " + std::to_string(report.events) + " (" +
+           std::to_string(report.duplicates) + " sent twice)\n";
+    out += "return of the " + std::to_string(report.firstDayPlayers) +
+           " players seen on their first day: day 1 " + share(report.dayOneReturns) + ", day 7 " +
+           share(report.daySevenReturns) + "\n";
     return out;
 }
 

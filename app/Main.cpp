@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
             return CheckAnalyticsUrl(url, error) ? std::string() : error;
         });
     bool checkLevels = false;
-    app.add_flag("--check-levels", checkLevels,
-                 "measure how fair every level is to tap, and report");
+    app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
 
     CLI::App* bake =
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
@@ -77,9 +76,12 @@ int main(int argc, char** argv) {
     std::string soundDir;
     bakeSounds->add_option("dir", soundDir, "where to write them (default: assets/sounds/)");
     CLI::App* report = app.add_subcommand(
-        "analytics-report", "print the level funnel and returns of analytics outboxes or an endpoint's NDJSON");
+        "analytics-report",
+        "print the level funnel and returns of analytics outboxes or an endpoint's NDJSON");
     std::vector<std::string> reportFiles;
-    report->add_option("files", reportFiles, "outbox.jsonl or NDJSON files")->required()->check(CLI::ExistingFile);
+    report->add_option("files", reportFiles, "outbox.jsonl or NDJSON files")
+        ->required()
+        ->check(CLI::ExistingFile);
     std::string reportFormat = "table";
     report->add_option("--format", reportFormat, "table (default) or json")
         ->check(CLI::IsMember({"table", "json"}));

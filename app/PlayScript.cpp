@@ -76,9 +76,9 @@ bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& 
     }
     press.button = text.substr(0, at);
     if (ButtonPath(press.button).empty()) {
-        error =
-            "--press: unknown button \"" + press.button + "\" (play, next, replay, restart, tap-to-start, " +
-            "settings, sound, music, vibration, share-data, close-settings, consent-yes, consent-no)";
+        error = "--press: unknown button \"" + press.button +
+                "\" (play, next, replay, restart, tap-to-start, " +
+                "settings, sound, music, vibration, share-data, close-settings, consent-yes, consent-no)";
         return false;
     }
     return true;

@@ -16,14 +16,16 @@ bool CheckAnalyticsUrl(const std::string& url, std::string& error) {
         }
     }
     std::string scheme = url.substr(0, url.find("://"));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https")) {
         error = "the analytics URL must start with http:// or https://, got \"" + url + "\"";
         return false;
     }
     const std::string rest = url.substr(url.find("://") + 3);
     const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    const std::string host = authority.substr(authority.find('@') == std::string::npos ? 0 : authority.find('@') + 1);
+    const std::string host =
+        authority.substr(authority.find('@') == std::string::npos ? 0 : authority.find('@') + 1);
     if (host.empty() || host[0] == ':') {
         error = "the analytics URL has no host: \"" + url + "\"";
         return false;
@@ -55,7 +57,8 @@ bool LoadAnalyticsConfig(const std::filesystem::path& file, AnalyticsConfig& con
     AnalyticsConfig read;
     auto number = [&](const std::string& key, double low, double high, double& out) {
         const nlohmann::json& v = json[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < low || v.get<double>() > high) {
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < low ||
+            v.get<double>() > high) {
             error = where + "field \"" + key + "\": expected a number from " + nlohmann::json(low).dump() +
                     " to " + nlohmann::json(high).dump();
             return false;
@@ -103,6 +106,7 @@ bool LoadAnalyticsConfig(const std::filesystem::path& file, AnalyticsConfig& con
 
 double RetryDelaySeconds(const AnalyticsConfig& config, int failures, double jitter) {
     const int doublings = std::clamp(failures - 1, 0, 40);
-    const double wait = std::min(config.retryMaxSeconds, config.retryFirstSeconds * std::ldexp(1.0, doublings));
+    const double wait =
+        std::min(config.retryMaxSeconds, config.retryFirstSeconds * std::ldexp(1.0, doublings));
     return wait * (0.5 + 0.5 * std::clamp(jitter, 0.0, 1.0));
 }

@@ -38,7 +38,8 @@ TEST(AnalyticsConfigFile, ReadsTheFieldsAndNamesTheFieldAtFault) {
     EXPECT_TRUE(LoadAnalyticsConfig(dir / "absent.json", config, error));
     EXPECT_TRUE(config.url.empty()) << "no file: nothing is sent";
 
-    std::ofstream(dir / "good.json") << R"({ "url": "https://example.org/e", "batchSize": 7, "retryFirstSeconds": 9,
+    std::ofstream(dir / "good.json")
+        << R"({ "url": "https://example.org/e", "batchSize": 7, "retryFirstSeconds": 9,
         "retryMaxSeconds": 3 })";
     ASSERT_TRUE(LoadAnalyticsConfig(dir / "good.json", config, error)) << error;
     EXPECT_EQ(config.url, "https://example.org/e");

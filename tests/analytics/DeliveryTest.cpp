@@ -16,9 +16,12 @@ namespace fs = std::filesystem;
 struct Delivery : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = FreshDir(std::string("delivery_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = FreshDir(std::string("delivery_") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
-    void Answer(int consent) { std::ofstream(dir / "prefs.json") << "{ \"AnalyticsConsent\": " << consent << " }"; }
+    void Answer(int consent) {
+        std::ofstream(dir / "prefs.json") << "{ \"AnalyticsConsent\": " << consent << " }";
+    }
     RunResult Play(int level, const std::string& url) {
         return RunBinary({"--headless", "--level", std::to_string(level), "--autoplay", "--until-outcome",
                           "--data-dir", dir.string(), "--analytics-url", url});
@@ -53,8 +56,9 @@ TEST_F(Delivery, ThreeAutoplayedLevelsArriveOnceAndTheReportShowsTheirFunnel) {
         ASSERT_EQ(run.status, 0) << run.output;
     }
     const std::vector<std::string> events = server.Events();
-    EXPECT_EQ(Progression(events), (std::vector<std::string>{"start Level_0", "complete Level_0", "start Level_1",
-                                                             "complete Level_1", "start Level_2", "complete Level_2"}));
+    EXPECT_EQ(Progression(events),
+              (std::vector<std::string>{"start Level_0", "complete Level_0", "start Level_1",
+                                        "complete Level_1", "start Level_2", "complete Level_2"}));
     EXPECT_EQ(OutboxSize(), 0u);
 
     std::ofstream delivered(dir / "delivered.ndjson");
@@ -64,8 +68,9 @@ TEST_F(Delivery, ThreeAutoplayedLevelsArriveOnceAndTheReportShowsTheirFunnel) {
     const RunResult table = RunBinary({"analytics-report", (dir / "delivered.ndjson").string()}, false);
     ASSERT_EQ(table.status, 0) << table.output;
     for (const char* level : {"Level_0", "Level_1", "Level_2"})
-        EXPECT_NE(table.output.find(std::string(level) + "             1           1       0     100.0%      0.0%"),
-                  std::string::npos)
+        EXPECT_NE(
+            table.output.find(std::string(level) + "             1           1       0     100.0%      0.0%"),
+            std::string::npos)
             << table.output;
     const RunResult json =
         RunBinary({"analytics-report", (dir / "delivered.ndjson").string(), "--format", "json"}, false);

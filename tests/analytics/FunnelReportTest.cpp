@@ -44,7 +44,8 @@ TEST(FunnelReport, CountsEachEventOnceAndFindsWherePlayersStopped) {
     FunnelReport report;
     std::string error;
     std::ostringstream warnings;
-    ASSERT_TRUE(ReadFunnel({(dir / "a.ndjson").string(), (dir / "b.ndjson").string()}, report, error, warnings));
+    ASSERT_TRUE(
+        ReadFunnel({(dir / "a.ndjson").string(), (dir / "b.ndjson").string()}, report, error, warnings));
     EXPECT_NE(warnings.str().find("a.ndjson: line 6"), std::string::npos) << warnings.str();
     EXPECT_EQ(report.badLines, 1);
     EXPECT_EQ(report.duplicates, 2);

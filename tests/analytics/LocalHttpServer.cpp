@@ -69,12 +69,14 @@ std::vector<std::string> LocalHttpServer::Events() const {
 
 bool LocalHttpServer::WaitForEvents(size_t count, double seconds) const {
     std::unique_lock lock(_mutex);
-    return _changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _events.size() >= count; });
+    return _changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return _events.size() >= count; });
 }
 
 bool LocalHttpServer::WaitForRequests(int count, double seconds) const {
     std::unique_lock lock(_mutex);
-    return _changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _requests >= count; });
+    return _changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return _requests >= count; });
 }
 
 void LocalHttpServer::Serve() {
@@ -105,7 +107,8 @@ void LocalHttpServer::Handle(int fd) {
                 size_t end = head.find("\r\n", at);
                 if (end == std::string::npos) end = head.size();
                 const std::string line = head.substr(at, end - at);
-                if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) contentLength = std::stoul(line.substr(15));
+                if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0)
+                    contentLength = std::stoul(line.substr(15));
                 at = end + 2;
             }
         }
@@ -143,7 +146,8 @@ void LocalHttpServer::Handle(int fd) {
         _changed.notify_all();
     }
     lock.unlock();
-    const std::string answer = refuse ? "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-                                      : "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string answer =
+        refuse ? "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+               : "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     (void)!::write(fd, answer.data(), answer.size());
 }

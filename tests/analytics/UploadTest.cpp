@@ -24,21 +24,14 @@ std::vector<std::string> OutboxLines(const std::filesystem::path& file) {
     return lines;
 }
 
-std::vector<std::string> EventIds(const std::vector<std::string>& lines) {
-    std::vector<std::string> ids;
-    for (const std::string& line : lines)
-        ids.push_back(nlohmann::json::parse(line).at("eventId"));
-    return ids;
-}
-
 struct Upload : ::testing::Test {
     LocalHttpServer server;
     AnalyticsClient& client = AnalyticsClient::Get();
     AnalyticsConfig config;
 
     void SetUp() override {
-        const std::filesystem::path dir =
-            FreshDir(std::string("upload_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const std::filesystem::path dir = FreshDir(
+            std::string("upload_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         DataDir::Set(dir);
         client.Initialize(dir);
         client.SetConsent(AnalyticsConsent::Yes);
@@ -89,7 +82,8 @@ TEST_F(Upload, ARefusedOrDroppedBatchStaysForTheNextTry) {
         ASSERT_TRUE(server.WaitForEvents(delivered + 2, 10));
         uploader.Stop(2000ms);
         const std::vector<std::string> events = server.Events();
-        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<long>(delivered), events.end()), kept);
+        EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<long>(delivered), events.end()),
+                  kept);
         EXPECT_TRUE(OutboxLines(client.Outbox()).empty());
         EXPECT_EQ(uploader.Failures(), 0);
     }

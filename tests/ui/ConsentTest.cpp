@@ -18,8 +18,9 @@ struct Consent : ::testing::Test {
     AnalyticsClient& client = AnalyticsClient::Get();
 
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("wr_consent_" + std::to_string(::getpid()) +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::path(::testing::TempDir()) /
+              ("wr_consent_" + std::to_string(::getpid()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         PreferenceStore::Get().Open(dir);
@@ -44,7 +45,9 @@ struct Consent : ::testing::Test {
         return scene->FindObject("Canvas")->GetTransform().Find(path)->GetGameObject();
     }
     bool Asking() { return At("MainPanel/Consent").ActiveSelf(); }
-    std::string ShareState() { return At("SettingsPanel/Dialog/Card/Share/State").GetComponent<Text>()->GetText(); }
+    std::string ShareState() {
+        return At("SettingsPanel/Dialog/Card/Share/State").GetComponent<Text>()->GetText();
+    }
 };
 
 // Asked once: events wait on the device until the yes; a stored yes skips the question on the next start;
@@ -73,7 +76,8 @@ TEST_F(Consent, AYesIsAskedOnceAndTheSettingsChangeIt) {
     EXPECT_EQ(PreferenceStore::Get().GetInt(PlayDataConsent::Key, -1), 0);
     EXPECT_EQ(client.Consent(), AnalyticsConsent::No);
     EXPECT_FALSE(fs::exists(client.Outbox())) << "a no empties the outbox";
-    EXPECT_FALSE(PreferenceStore::Get().HasKey(PlayDataConsent::PlayerKey)) << "and forgets the player number";
+    EXPECT_FALSE(PreferenceStore::Get().HasKey(PlayDataConsent::PlayerKey))
+        << "and forgets the player number";
 
     Start({{3, "MainPanel/Gear"}, {6, "SettingsPanel/Dialog/Card/Share"}});
     RunTo(1);
