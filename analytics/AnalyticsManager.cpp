@@ -6,9 +6,10 @@ WR_REGISTER_COMPONENT(AnalyticsManager) {
 
 void AnalyticsManager::OnStart() {
     if (!_gameManager) return;
-    _gameManager->LevelStartEvent.Subscribe(this, &AnalyticsManager::OnGameStart);
-    _gameManager->LevelCompletedEvent.Subscribe(this, &AnalyticsManager::OnGameComplete);
-    _gameManager->LevelFailEvent.Subscribe(this, &AnalyticsManager::OnGameFailed);
+    _gameSubscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &AnalyticsManager::OnGameStart));
+    _gameSubscriptions.push_back(
+        _gameManager->LevelCompletedEvent.Listen(this, &AnalyticsManager::OnGameComplete));
+    _gameSubscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &AnalyticsManager::OnGameFailed));
 }
 
 void AnalyticsManager::OnGameStart(int32_t startedLevel) {

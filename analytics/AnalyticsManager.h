@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/Event.h"
 #include "flow/GameManager.h"
@@ -21,4 +22,5 @@ class AnalyticsManager : public Component {
 
 private:
     Ref<GameManager> _gameManager;
+    std::vector<Subscription> _gameSubscriptions;
 };

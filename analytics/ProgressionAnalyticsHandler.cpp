@@ -11,9 +11,13 @@ void ProgressionAnalyticsHandler::Init() {
     PlayDataConsent::Apply();
     _analyticsManager = GetComponent<AnalyticsManager>();
     if (!_analyticsManager) return;
-    _analyticsManager->LevelStartEvent.Subscribe(this, &ProgressionAnalyticsHandler::OnLevelStart);
-    _analyticsManager->LevelFailedEvent.Subscribe(this, &ProgressionAnalyticsHandler::OnLevelFailed);
-    _analyticsManager->LevelCompletedEvent.Subscribe(this, &ProgressionAnalyticsHandler::OnLevelComplete);
+    AnalyticsManager& manager = *_analyticsManager;
+    _levelSubscriptions.push_back(
+        manager.LevelStartEvent.Listen(this, &ProgressionAnalyticsHandler::OnLevelStart));
+    _levelSubscriptions.push_back(
+        manager.LevelFailedEvent.Listen(this, &ProgressionAnalyticsHandler::OnLevelFailed));
+    _levelSubscriptions.push_back(
+        manager.LevelCompletedEvent.Listen(this, &ProgressionAnalyticsHandler::OnLevelComplete));
 }
 
 void ProgressionAnalyticsHandler::OnLevelStart(int32_t startedLevel) {

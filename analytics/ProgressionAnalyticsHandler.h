@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "analytics/AnalyticsManager.h"
 #include "analytics/IAnalyticsHandler.h"
@@ -20,4 +21,5 @@ class ProgressionAnalyticsHandler : public Component, public IAnalyticsHandler {
 
 private:
     Ref<AnalyticsManager> _analyticsManager;
+    std::vector<Subscription> _levelSubscriptions;
 };

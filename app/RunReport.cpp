@@ -12,10 +12,10 @@ void RunReport::OnEndOfFrame() {
     Scene& scene = GetScene();
     if (!_subscribed) {
         if (auto* game = scene.FindFirst<GameManager>()) {
-            game->LevelCompletedEvent.Subscribe(this, &RunReport::OnWon);
-            game->LevelFailEvent.Subscribe(this, &RunReport::OnLost);
+            _wonSubscription = game->LevelCompletedEvent.Listen(this, &RunReport::OnWon);
+            _lostSubscription = game->LevelFailEvent.Listen(this, &RunReport::OnLost);
             if (auto* levels = scene.FindFirst<LevelManager>())
-                levels->LevelLoadedEvent.Subscribe(this, &RunReport::OnLevelLoaded);
+                _loadedSubscription = levels->LevelLoadedEvent.Listen(this, &RunReport::OnLevelLoaded);
             _subscribed = true;
         }
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Event.h"
 #include "platform/scene/SceneService.h"
 
 // Watches a play: the outcome of the level, the crowd's size and the progress, for the report a run
@@ -30,6 +31,7 @@ private:
 
     std::string _outcome = "running";
     bool _subscribed = false;
+    Subscription _wonSubscription, _lostSubscription, _loadedSubscription;
     int _runnersMax = 0;
     int _runnersFinal = 0;
 };

@@ -31,7 +31,7 @@ void CameraMover::OnCreated() {
     _playersCenterProvider = &PlayersCenterProvider::Instance();
     _leftMostForward = Maths::AngleAxis(LeftMostAngle, Maths::Up) * Maths::Forward;
     _rightMostForward = Maths::AngleAxis(RightMostAngle, Maths::Up) * Maths::Forward;
-    _gameManager->StartRunningEvent.Subscribe(this, &CameraMover::OnStartRunning);
+    _startRunningSubscription = _gameManager->StartRunningEvent.Listen(this, &CameraMover::OnStartRunning);
 }
 
 void CameraMover::SetSplinePath(SplinePath& path) {

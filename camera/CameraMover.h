@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 #include "platform/spline/PathSample.h"
 
@@ -44,6 +45,7 @@ private:
     float _forwardOffsetPercentage = 0.035f;
     float _positionOffsetPercentage = 0.06f;
     Ref<GameManager> _gameManager;
+    Subscription _startRunningSubscription;
     Ref<PlayerCenterOnSplineProvider> _playerCenterOnSplineProvider;
     Ref<PlayersCenterProvider> _playersCenterProvider;
     PathSample _currentSample;

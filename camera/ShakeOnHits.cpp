@@ -16,14 +16,9 @@ WR_REGISTER_COMPONENT(ShakeOnHits) {
 
 void ShakeOnHits::OnStart() {
     _group = &PlayerGroupManager::Instance();
-    _group->PlayerLeftEvent.Subscribe(this, &ShakeOnHits::OnPlayerLeft);
+    _leftSubscription = _group->PlayerLeftEvent.Listen(this, &ShakeOnHits::OnPlayerLeft);
     _gameManager = &GameManager::Instance();
-    _gameManager->LevelFailEvent.Subscribe(this, &ShakeOnHits::OnLoss);
-}
-
-void ShakeOnHits::OnDestroyed() {
-    if (auto* g = _group.Get()) g->PlayerLeftEvent.Unsubscribe(this, &ShakeOnHits::OnPlayerLeft);
-    if (auto* m = _gameManager.Get()) m->LevelFailEvent.Unsubscribe(this, &ShakeOnHits::OnLoss);
+    _lossSubscription = _gameManager->LevelFailEvent.Listen(this, &ShakeOnHits::OnLoss);
 }
 
 void ShakeOnHits::OnPlayerLeft(glm::vec3, bool struck) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 
 class GameManager;
@@ -13,7 +14,6 @@ class ShakeOnHits : public Component {
     WR_COMPONENT(ShakeOnHits)
 
     void OnStart() override;
-    void OnDestroyed() override;
     void OnFrame() override;
 
 private:
@@ -27,6 +27,8 @@ private:
     Ref<ShakeableTransform> _shakeable;
 
     Ref<PlayerGroupManager> _group;
+    Subscription _leftSubscription;
     Ref<GameManager> _gameManager;
+    Subscription _lossSubscription;
     int _struckThisFrame = 0;
 };

@@ -30,12 +30,11 @@ void Player::OnCreated() {
     _playerArrangement = GetComponent<PlayerArrangement>();
     _playerViewController = GetComponent<PlayerViewController>();
     _roadChecker = GetComponent<RoadChecker>();
-    if (_roadChecker) _roadChecker->OutOfRoadEvent.Subscribe(this, &Player::OnOutOfRoad);
+    if (_roadChecker)
+        _outOfRoadSubscription = _roadChecker->OutOfRoadEvent.Listen(this, &Player::OnOutOfRoad);
 }
 
 void Player::OnDestroyed() {
-    if (RoadChecker* checker = _roadChecker.Get())
-        checker->OutOfRoadEvent.Unsubscribe(this, &Player::OnOutOfRoad);
     if (PlayerGroupManager* group = _playerGroupManager.Get()) group->OnPlayerDestroyed(*this);
 }
 

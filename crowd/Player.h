@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 
 class PlayerArrangement;
@@ -52,6 +53,7 @@ private:
     Ref<PlayerArrangement> _playerArrangement;
     Ref<PlayerViewController> _playerViewController;
     Ref<RoadChecker> _roadChecker;
+    Subscription _outOfRoadSubscription;
     bool _isKeeled = false;
     bool _isStruck = false; // an obstacle, not the road's edge, took it out of the crowd
     // Where the running runner stood at the last headway check, and when (scaled seconds).

@@ -35,16 +35,11 @@ void PlayerController::OnCreated() {
     _controllerState.driftDirection = GetTransform().Forward();
     if (_body && _centerOfMass) _body->SetCenterOfMass(_centerOfMass->GetTransform().LocalPosition());
     _controllerState.isMovingForward = true;
-    _playerDirectionManager->TapEvent.Subscribe(this, &PlayerController::OnTap);
-}
-
-void PlayerController::OnDestroyed() {
-    RemoveTapListner();
+    _tapSubscription = _playerDirectionManager->TapEvent.Listen(this, &PlayerController::OnTap);
 }
 
 void PlayerController::RemoveTapListner() {
-    if (PlayerDirectionManager* manager = _playerDirectionManager.Get())
-        manager->TapEvent.Unsubscribe(this, &PlayerController::OnTap);
+    _tapSubscription.Reset();
 }
 
 void PlayerController::StartGame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Event.h"
 #include "crowd/ControllerState.h"
 #include "platform/data/Reflection.h"
 #include "platform/tween/Tween.h"
@@ -28,7 +29,6 @@ class PlayerController : public Component {
 
     void OnCreated() override;
     void OnPhysicsStep() override;
-    void OnDestroyed() override;
     void OnDrawDebug(DebugDraw& draw) override;
 
 private:
@@ -55,6 +55,7 @@ private:
     float _accelerationFactor = 0.05f;
     float _torqueFactor = 10.0f;
     Ref<PlayerDirectionManager> _playerDirectionManager;
+    Subscription _tapSubscription;
     ControllerState _controllerState;
     Prefab _driftTrail;
     Ref<JellyController> _jellyController;

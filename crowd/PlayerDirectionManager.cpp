@@ -8,7 +8,7 @@ WR_REGISTER_COMPONENT(PlayerDirectionManager) {
 
 void PlayerDirectionManager::OnCreated() {
     if (auto* input = _mouseInputController.Get())
-        input->MouseTapEvent.Subscribe(this, &PlayerDirectionManager::OnMouseTap);
+        _tapSubscription = input->MouseTapEvent.Listen(this, &PlayerDirectionManager::OnMouseTap);
     Reset();
 }
 

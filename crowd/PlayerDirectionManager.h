@@ -27,6 +27,7 @@ private:
     void OnMouseTap(glm::vec3 position);
 
     Ref<AbstractInputController> _mouseInputController;
+    Subscription _tapSubscription;
     ChangeDirectionData _changeDirectionData;
     Ref<ChangeDirectionInfoProvider> _lastMarker;
     bool _isPreviousDirectionUsed = true;

@@ -11,13 +11,8 @@ WR_REGISTER_COMPONENT(PlayerGroupManager) {}
 
 void PlayerGroupManager::OnCreated() {
     _gameManager = &GameManager::Instance();
-    _gameManager->StartRunningEvent.Subscribe(this, &PlayerGroupManager::OnStartRunning);
-}
-
-void PlayerGroupManager::OnDestroyed() {
-    if (GameManager* game = _gameManager.Get())
-        game->StartRunningEvent.Unsubscribe(this, &PlayerGroupManager::OnStartRunning);
-    Singleton::OnDestroyed();
+    _startRunningSubscription =
+        _gameManager->StartRunningEvent.Listen(this, &PlayerGroupManager::OnStartRunning);
 }
 
 void PlayerGroupManager::OnStartRunning() {

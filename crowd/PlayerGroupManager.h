@@ -28,12 +28,12 @@ class PlayerGroupManager : public Singleton<PlayerGroupManager> {
     void OnPlayerDestroyed(Player& player);
 
     void OnCreated() override;
-    void OnDestroyed() override;
 
 private:
     void OnStartRunning();
 
     Ref<GameManager> _gameManager;
+    Subscription _startRunningSubscription;
     std::vector<Player*> _currentPlayers;
     // Every runner of the level, also those that left the crowd (off the road, past the finish): a new
     // level removes them all, so nothing of a finished level stays behind and keeps being stepped.

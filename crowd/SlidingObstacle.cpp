@@ -18,8 +18,8 @@ constexpr double TwoPi = 6.283185307179586;
 }
 
 void SlidingObstacle::OnCreated() {
-    _game = GetScene().FindFirst<GameManager>();
-    if (_game) _game->StartRunningEvent.Subscribe(this, &SlidingObstacle::OnStartRunning);
+    if (GameManager* game = GetScene().FindFirst<GameManager>())
+        _startRunningSubscription = game->StartRunningEvent.Listen(this, &SlidingObstacle::OnStartRunning);
 }
 
 void SlidingObstacle::OnStart() {
@@ -35,8 +35,4 @@ void SlidingObstacle::OnPhysicsStep() {
     if (_running) _elapsed += GetScene().GetTime().fixedDeltaTime;
     const double angle = TwoPi * (_elapsed / _period + _phase);
     body->MovePosition(_origin + _across * (_amplitude * static_cast<float>(std::sin(angle))));
-}
-
-void SlidingObstacle::OnDestroyed() {
-    if (_game) _game->StartRunningEvent.Unsubscribe(this, &SlidingObstacle::OnStartRunning);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/vec3.hpp>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 
 class GameManager;
@@ -14,7 +15,6 @@ class SlidingObstacle : public Component {
     void OnCreated() override;
     void OnStart() override;
     void OnPhysicsStep() override;
-    void OnDestroyed() override;
 
 private:
     void OnStartRunning() { _running = true; }
@@ -24,7 +24,7 @@ private:
     float _period = 2.0f;    // seconds for a slide there and back
     float _phase = 0.0f;     // 0..1 of a period at the start of the run
 
-    GameManager* _game = nullptr;
+    Subscription _startRunningSubscription;
     glm::vec3 _origin{0.0f};
     glm::vec3 _across{1.0f, 0.0f, 0.0f};
     bool _running = false;

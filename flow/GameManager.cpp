@@ -12,15 +12,16 @@ WR_REGISTER_COMPONENT(GameManager) {
 void GameManager::OnStart() {
     GetScene().GetTime().targetFrameRate = 60;
     if (UIController* ui = _uiController.Get()) {
-        ui->PlayBtnClickedEvent.Subscribe(this, &GameManager::OnPlay);
-        ui->NextLevelBtnClickedEvent.Subscribe(this, &GameManager::OnLoadNextLevel);
-        ui->ReplaBtnClickedEvent.Subscribe(this, &GameManager::OnReplay);
-        ui->TapToStartEvent.Subscribe(this, &GameManager::DispatchStartRunningEvent);
+        _subscriptions.push_back(ui->PlayBtnClickedEvent.Listen(this, &GameManager::OnPlay));
+        _subscriptions.push_back(ui->NextLevelBtnClickedEvent.Listen(this, &GameManager::OnLoadNextLevel));
+        _subscriptions.push_back(ui->ReplaBtnClickedEvent.Listen(this, &GameManager::OnReplay));
+        _subscriptions.push_back(ui->TapToStartEvent.Listen(this, &GameManager::DispatchStartRunningEvent));
     }
     if (LevelManager* levels = _levelManager.Get()) {
-        levels->LevelProgressUpdateEvent.Subscribe(this, &GameManager::OnLevelProgressUpdate);
-        levels->LevelUpEvent.Subscribe(this, &GameManager::OnLevelUp);
-        levels->LevelFailedEvent.Subscribe(this, &GameManager::OnGameOver);
+        _subscriptions.push_back(
+            levels->LevelProgressUpdateEvent.Listen(this, &GameManager::OnLevelProgressUpdate));
+        _subscriptions.push_back(levels->LevelUpEvent.Listen(this, &GameManager::OnLevelUp));
+        _subscriptions.push_back(levels->LevelFailedEvent.Listen(this, &GameManager::OnGameOver));
         levels->LoadCurrentLevel();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
@@ -38,5 +39,6 @@ private:
 
     Ref<UIController> _uiController;
     Ref<LevelManager> _levelManager;
+    std::vector<Subscription> _subscriptions; // to the UI's and the levels' events
     bool _isGameStarted = false;
 };

@@ -15,8 +15,10 @@ WR_REGISTER_COMPONENT(LevelCompleteDetector) {
 void LevelCompleteDetector::OnCreated() {
     _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance();
     _playerGroupManager = &PlayerGroupManager::Instance();
-    _playerGroupManager->AllPlayersKilledEvent.Subscribe(this, &LevelCompleteDetector::OnAllPlayersKilled);
-    _playerGroupManager->PlayersReachFinishEvent.Subscribe(this, &LevelCompleteDetector::OnLevelComplete);
+    _allKilledSubscription =
+        _playerGroupManager->AllPlayersKilledEvent.Listen(this, &LevelCompleteDetector::OnAllPlayersKilled);
+    _finishSubscription =
+        _playerGroupManager->PlayersReachFinishEvent.Listen(this, &LevelCompleteDetector::OnLevelComplete);
 }
 
 void LevelCompleteDetector::OnFrame() {

@@ -29,4 +29,5 @@ private:
     Ref<GameManager> _gameManager;
     Ref<PlayerGroupManager> _playerGroupManager;
     Ref<PlayerCenterOnSplineProvider> _playerCenterOnSplineProvider;
+    Subscription _allKilledSubscription, _finishSubscription;
 };

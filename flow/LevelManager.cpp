@@ -54,9 +54,11 @@ void LevelManager::OnCreated() {
     }
 
     LevelCompleteDetector& detector = *_levelCompleteDetector;
-    detector.LevelCompletedEvent.Subscribe(this, &LevelManager::OnLevelCompleted);
-    detector.LevelProgressUpdateEvent.Subscribe(this, &LevelManager::OnLevelProgressUpdate);
-    detector.LevelFailedEvent.Subscribe(this, &LevelManager::OnLevelFailed);
+    _detectorSubscriptions.push_back(
+        detector.LevelCompletedEvent.Listen(this, &LevelManager::OnLevelCompleted));
+    _detectorSubscriptions.push_back(
+        detector.LevelProgressUpdateEvent.Listen(this, &LevelManager::OnLevelProgressUpdate));
+    _detectorSubscriptions.push_back(detector.LevelFailedEvent.Listen(this, &LevelManager::OnLevelFailed));
 }
 
 // The index stops at the largest one the store can hold rather than wrap to a negative one.

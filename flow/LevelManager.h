@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Event.h"
 #include "flow/LevelData.h"
@@ -58,6 +59,7 @@ private:
     Ref<PlayerGroupManager> _playerGroupManager;
     Ref<PlayerDirectionManager> _playerDirectionManager;
     Ref<TutorialManager> _tutorialManager;
+    std::vector<Subscription> _detectorSubscriptions;
     LevelData _currentLevelData;
     int _currentLevelIndex = 0;
 };

@@ -41,27 +41,16 @@ void SoundEffects::OnStart() {
     audio.PlayMusic(audio.Load(_music), _musicVolume);
 
     _directions = &PlayerDirectionManager::Instance();
-    _directions->TapEvent.Subscribe(this, &SoundEffects::OnTap);
+    _subscriptions.push_back(_directions->TapEvent.Listen(this, &SoundEffects::OnTap));
     _creation = &PlayerCreationManager::Instance();
-    _creation->PlayerAddedEvent.Subscribe(this, &SoundEffects::OnPlayerAdded);
+    _subscriptions.push_back(_creation->PlayerAddedEvent.Listen(this, &SoundEffects::OnPlayerAdded));
     _group = &PlayerGroupManager::Instance();
-    _group->PlayerLeftEvent.Subscribe(this, &SoundEffects::OnPlayerLeft);
+    _subscriptions.push_back(_group->PlayerLeftEvent.Listen(this, &SoundEffects::OnPlayerLeft));
     _gameManager = &GameManager::Instance();
-    _gameManager->LevelCompletedEvent.Subscribe(this, &SoundEffects::OnWin);
-    _gameManager->LevelFailEvent.Subscribe(this, &SoundEffects::OnLoss);
-    _ui = &GetScene().Service<UiEventSystem>();
-    _ui->ButtonPressedEvent.Subscribe(this, &SoundEffects::OnButton);
-}
-
-void SoundEffects::OnDestroyed() {
-    if (auto* d = _directions.Get()) d->TapEvent.Unsubscribe(this, &SoundEffects::OnTap);
-    if (auto* c = _creation.Get()) c->PlayerAddedEvent.Unsubscribe(this, &SoundEffects::OnPlayerAdded);
-    if (auto* g = _group.Get()) g->PlayerLeftEvent.Unsubscribe(this, &SoundEffects::OnPlayerLeft);
-    if (auto* m = _gameManager.Get()) {
-        m->LevelCompletedEvent.Unsubscribe(this, &SoundEffects::OnWin);
-        m->LevelFailEvent.Unsubscribe(this, &SoundEffects::OnLoss);
-    }
-    if (_ui) _ui->ButtonPressedEvent.Unsubscribe(this, &SoundEffects::OnButton);
+    _subscriptions.push_back(_gameManager->LevelCompletedEvent.Listen(this, &SoundEffects::OnWin));
+    _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &SoundEffects::OnLoss));
+    _subscriptions.push_back(
+        GetScene().Service<UiEventSystem>().ButtonPressedEvent.Listen(this, &SoundEffects::OnButton));
 }
 
 void SoundEffects::OnTap() {

@@ -1,7 +1,9 @@
 #pragma once
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
+#include "core/Event.h"
 #include "platform/audio/AudioService.h"
 #include "platform/data/Reflection.h"
 
@@ -18,7 +20,6 @@ class SoundEffects : public Component {
     WR_COMPONENT(SoundEffects)
 
     void OnStart() override;
-    void OnDestroyed() override;
 
 private:
     void OnTap();
@@ -46,7 +47,7 @@ private:
     Ref<PlayerCreationManager> _creation;
     Ref<PlayerGroupManager> _group;
     Ref<GameManager> _gameManager;
-    UiEventSystem* _ui = nullptr;
+    std::vector<Subscription> _subscriptions; // to the crowd's, the game's and the buttons' events
     AudioService::ClipId _tap = -1, _join = -1, _figure = -1, _hit = -1, _fall = -1, _win = -1, _lose = -1,
                          _button = -1;
     double _lastJoin = -1.0;

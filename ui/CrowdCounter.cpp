@@ -37,7 +37,7 @@ void CrowdCounter::OnStart() {
     _group = &PlayerGroupManager::Instance();
     _centre = &PlayersCenterProvider::Instance();
     _creation = &PlayerCreationManager::Instance();
-    _creation->PlayerAddedEvent.Subscribe(this, &CrowdCounter::OnPlayerAdded);
+    _addedSubscription = _creation->PlayerAddedEvent.Listen(this, &CrowdCounter::OnPlayerAdded);
     if (_badge) _badgeAlpha = _badge->Alpha();
     if (_counter) {
         _baseSize = _counter->FontSize();
@@ -47,10 +47,6 @@ void CrowdCounter::OnStart() {
     _pops.resize(_popTexts.size());
     for (auto& text : _popTexts)
         if (text) text->SetText("");
-}
-
-void CrowdCounter::OnDestroyed() {
-    if (auto* c = _creation.Get()) c->PlayerAddedEvent.Unsubscribe(this, &CrowdCounter::OnPlayerAdded);
 }
 
 void CrowdCounter::OnPlayerAdded(glm::vec3 where, bool byGate) {

@@ -4,6 +4,7 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 
 class PlayerCreationManager;
@@ -20,7 +21,6 @@ class CrowdCounter : public Component {
     WR_COMPONENT(CrowdCounter)
 
     void OnStart() override;
-    void OnDestroyed() override;
     void OnAfterFrame() override;
 
 private:
@@ -55,6 +55,7 @@ private:
 
     Ref<PlayerGroupManager> _group;
     Ref<PlayerCreationManager> _creation;
+    Subscription _addedSubscription;
     Ref<PlayersCenterProvider> _centre;
     std::vector<Pop> _pops;
     float _baseSize = 0.0f, _badgeAlpha = 1.0f;

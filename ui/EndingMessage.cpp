@@ -25,15 +25,13 @@ void EndingMessage::OnLevelCompleted(int32_t levelIndex) {
 void EndingMessage::OnFrame() {
     if (!_game) {
         _game = GetScene().FindFirst<GameManager>();
-        if (_game) _game->LevelCompletedEvent.Subscribe(this, &EndingMessage::OnLevelCompleted);
+        if (_game)
+            _completedSubscription =
+                _game->LevelCompletedEvent.Listen(this, &EndingMessage::OnLevelCompleted);
         if (Text* message = _message.Get()) message->GetGameObject().SetActive(false);
     }
     if (_left <= 0.0f) return;
     _left -= GetScene().GetTime().unscaledDeltaTime;
     if (_left <= 0.0f)
         if (Text* message = _message.Get()) message->GetGameObject().SetActive(false);
-}
-
-void EndingMessage::OnDestroyed() {
-    if (_game) _game->LevelCompletedEvent.Unsubscribe(this, &EndingMessage::OnLevelCompleted);
 }

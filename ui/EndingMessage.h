@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 #include "platform/ui/Text.h"
 
@@ -12,7 +13,6 @@ class EndingMessage : public Component {
     WR_COMPONENT(EndingMessage)
 
     void OnFrame() override;
-    void OnDestroyed() override;
 
 private:
     void OnLevelCompleted(int32_t levelIndex);
@@ -21,6 +21,7 @@ private:
     std::string _format = "All {} levels done!"; // {} becomes the number of levels
     float _seconds = 4.0f;                       // how long it shows, in real time
 
-    GameManager* _game = nullptr;
+    GameManager* _game = nullptr; // found once in the scene
+    Subscription _completedSubscription;
     float _left = 0.0f;
 };

@@ -16,24 +16,14 @@ WR_REGISTER_COMPONENT(HapticFeedback) {
 
 void HapticFeedback::OnStart() {
     _directions = &PlayerDirectionManager::Instance();
-    _directions->TapEvent.Subscribe(this, &HapticFeedback::OnTap);
+    _subscriptions.push_back(_directions->TapEvent.Listen(this, &HapticFeedback::OnTap));
     _creation = &PlayerCreationManager::Instance();
-    _creation->PlayerAddedEvent.Subscribe(this, &HapticFeedback::OnPlayerAdded);
+    _subscriptions.push_back(_creation->PlayerAddedEvent.Listen(this, &HapticFeedback::OnPlayerAdded));
     _group = &PlayerGroupManager::Instance();
-    _group->PlayerLeftEvent.Subscribe(this, &HapticFeedback::OnPlayerLeft);
+    _subscriptions.push_back(_group->PlayerLeftEvent.Listen(this, &HapticFeedback::OnPlayerLeft));
     _gameManager = &GameManager::Instance();
-    _gameManager->LevelCompletedEvent.Subscribe(this, &HapticFeedback::OnWin);
-    _gameManager->LevelFailEvent.Subscribe(this, &HapticFeedback::OnLoss);
-}
-
-void HapticFeedback::OnDestroyed() {
-    if (auto* d = _directions.Get()) d->TapEvent.Unsubscribe(this, &HapticFeedback::OnTap);
-    if (auto* c = _creation.Get()) c->PlayerAddedEvent.Unsubscribe(this, &HapticFeedback::OnPlayerAdded);
-    if (auto* g = _group.Get()) g->PlayerLeftEvent.Unsubscribe(this, &HapticFeedback::OnPlayerLeft);
-    if (auto* m = _gameManager.Get()) {
-        m->LevelCompletedEvent.Unsubscribe(this, &HapticFeedback::OnWin);
-        m->LevelFailEvent.Unsubscribe(this, &HapticFeedback::OnLoss);
-    }
+    _subscriptions.push_back(_gameManager->LevelCompletedEvent.Listen(this, &HapticFeedback::OnWin));
+    _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &HapticFeedback::OnLoss));
 }
 
 bool HapticFeedback::Allowed() const {

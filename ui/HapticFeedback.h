@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <vector>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 
 class GameManager;
@@ -16,7 +18,6 @@ class HapticFeedback : public Component {
     WR_COMPONENT(HapticFeedback)
 
     void OnStart() override;
-    void OnDestroyed() override;
 
 private:
     bool Allowed() const;
@@ -35,5 +36,6 @@ private:
     Ref<PlayerCreationManager> _creation;
     Ref<PlayerGroupManager> _group;
     Ref<GameManager> _gameManager;
+    std::vector<Subscription> _subscriptions; // to the crowd's and the game's events
     double _lastJoin = -1e9, _lastHit = -1e9;
 };

@@ -16,22 +16,14 @@ WR_REGISTER_COMPONENT(OutcomeFigures) {
 }
 
 void OutcomeFigures::OnStart() {
-    if (_levelManager) _levelManager->LevelProgressUpdateEvent.Subscribe(this, &OutcomeFigures::OnProgress);
+    if (_levelManager)
+        _subscriptions.push_back(
+            _levelManager->LevelProgressUpdateEvent.Listen(this, &OutcomeFigures::OnProgress));
     _gameManager = &GameManager::Instance();
-    _gameManager->LevelStartEvent.Subscribe(this, &OutcomeFigures::OnLevelStart);
-    _gameManager->LevelRestartEvent.Subscribe(this, &OutcomeFigures::OnLevelStart);
-    _gameManager->LevelFailEvent.Subscribe(this, &OutcomeFigures::OnLoss);
+    _subscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
+    _subscriptions.push_back(_gameManager->LevelRestartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
+    _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &OutcomeFigures::OnLoss));
     _group = &PlayerGroupManager::Instance();
-}
-
-void OutcomeFigures::OnDestroyed() {
-    if (auto* levels = _levelManager.Get())
-        levels->LevelProgressUpdateEvent.Unsubscribe(this, &OutcomeFigures::OnProgress);
-    if (auto* game = _gameManager.Get()) {
-        game->LevelStartEvent.Unsubscribe(this, &OutcomeFigures::OnLevelStart);
-        game->LevelRestartEvent.Unsubscribe(this, &OutcomeFigures::OnLevelStart);
-        game->LevelFailEvent.Unsubscribe(this, &OutcomeFigures::OnLoss);
-    }
 }
 
 void OutcomeFigures::OnLoss(int32_t) {

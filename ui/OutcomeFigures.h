@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 
 class GameManager;
@@ -13,7 +16,6 @@ class OutcomeFigures : public Component {
     WR_COMPONENT(OutcomeFigures)
 
     void OnStart() override;
-    void OnDestroyed() override;
     void OnAfterFrame() override;
 
 private:
@@ -26,6 +28,7 @@ private:
     Ref<Text> _winFigure;
 
     Ref<GameManager> _gameManager;
+    std::vector<Subscription> _subscriptions; // to the levels' and the game's events
     Ref<PlayerGroupManager> _group;
     float _progress = 0.0f;
     bool _winShown = false;

@@ -25,23 +25,17 @@ WR_REGISTER_COMPONENT(SettingsPanel) {
 }
 
 void SettingsPanel::OnStart() {
-    if (_open) _open->ClickedEvent.Subscribe(this, &SettingsPanel::Open);
-    if (_close) _close->ClickedEvent.Subscribe(this, &SettingsPanel::Close);
-    if (_sound) _sound->ClickedEvent.Subscribe(this, &SettingsPanel::ToggleSound);
-    if (_music) _music->ClickedEvent.Subscribe(this, &SettingsPanel::ToggleMusic);
-    if (_vibration) _vibration->ClickedEvent.Subscribe(this, &SettingsPanel::ToggleVibration);
-    if (_share) _shareClicked = _share->ClickedEvent.Listen(this, &SettingsPanel::ToggleShare);
+    const auto listen = [this](const Ref<Button>& button, void (SettingsPanel::*handler)()) {
+        if (button) _buttonSubscriptions.push_back(button->ClickedEvent.Listen(this, handler));
+    };
+    listen(_open, &SettingsPanel::Open);
+    listen(_close, &SettingsPanel::Close);
+    listen(_sound, &SettingsPanel::ToggleSound);
+    listen(_music, &SettingsPanel::ToggleMusic);
+    listen(_vibration, &SettingsPanel::ToggleVibration);
+    listen(_share, &SettingsPanel::ToggleShare);
     GameSettings::Apply(GetScene());
     ShowAll();
-}
-
-// The gear lives outside the panel: it must not call a panel that is gone.
-void SettingsPanel::OnDestroyed() {
-    if (auto* b = _open.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::Open);
-    if (auto* b = _close.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::Close);
-    if (auto* b = _sound.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::ToggleSound);
-    if (auto* b = _music.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::ToggleMusic);
-    if (auto* b = _vibration.Get()) b->ClickedEvent.Unsubscribe(this, &SettingsPanel::ToggleVibration);
 }
 
 void SettingsPanel::Open() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
 
@@ -13,7 +15,6 @@ class SettingsPanel : public Component {
     WR_COMPONENT(SettingsPanel)
 
     void OnStart() override;
-    void OnDestroyed() override;
     void Open();
     void Close();
 
@@ -34,7 +35,8 @@ private:
     Ref<Button> _music;
     Ref<Button> _vibration;
     Ref<Button> _share;
-    Subscription _shareClicked;
+    // The gear lives outside the panel: it must not call a panel that is gone.
+    std::vector<Subscription> _buttonSubscriptions;
     glm::vec4 _onColor{0.21f, 0.79f, 0.37f, 1.0f};
     glm::vec4 _offColor{0.6f, 0.63f, 0.68f, 1.0f};
 };

@@ -41,7 +41,7 @@ void TapFeedback::OnFrame() {
     if (!_directions) {
         // The crowd's managers live in the scene; subscribe once they are there.
         _directions = GetScene().FindFirst<PlayerDirectionManager>();
-        if (_directions) _directions->TapEvent.Subscribe(this, &TapFeedback::OnTap);
+        if (_directions) _tapSubscription = _directions->TapEvent.Listen(this, &TapFeedback::OnTap);
         if (_word) _word->SetEnabled(false);
     }
     WorldText* word = _word.Get();
@@ -58,8 +58,4 @@ void TapFeedback::OnFrame() {
         GetTransform().SetPosition(*centre + glm::vec3(0.0f, _height + 0.6f * (_seconds - _left), 0.0f));
     if (const Camera* camera = Camera::Main(GetScene()))
         GetTransform().SetRotation(camera->GetTransform().Rotation());
-}
-
-void TapFeedback::OnDestroyed() {
-    if (_directions) _directions->TapEvent.Unsubscribe(this, &TapFeedback::OnTap);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 #include "platform/ui/WorldText.h"
 
@@ -11,7 +12,6 @@ class TapFeedback : public Component {
     WR_COMPONENT(TapFeedback)
 
     void OnFrame() override;
-    void OnDestroyed() override;
 
     const std::string& Shown() const;
 
@@ -25,6 +25,7 @@ private:
     glm::vec4 _goodColor{1.0f};
     glm::vec4 _missColor{1.0f};
 
-    PlayerDirectionManager* _directions = nullptr;
+    PlayerDirectionManager* _directions = nullptr; // found once in the scene
+    Subscription _tapSubscription;
     float _left = 0.0f;
 };

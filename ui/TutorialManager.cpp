@@ -21,21 +21,18 @@ void TutorialManager::Init(Transform& levelTransform) {
     }
     if (input) input->IsInputEnabled = false;
     for (TutorialZone* zone : zones) {
-        zone->PlayerEnterZoneEvent.Subscribe(this, &TutorialManager::OnPlayerEnterZone);
-        zone->PlayerExitZoneEvent.Subscribe(this, &TutorialManager::OnPlayerExitZone);
+        _zoneSubscriptions.push_back(
+            zone->PlayerEnterZoneEvent.Listen(this, &TutorialManager::OnPlayerEnterZone));
+        _zoneSubscriptions.push_back(
+            zone->PlayerExitZoneEvent.Listen(this, &TutorialManager::OnPlayerExitZone));
     }
 }
 
 void TutorialManager::Reset() {
-    for (const auto& ref : _tutorialZone)
-        if (TutorialZone* zone = ref.Get()) {
-            zone->PlayerEnterZoneEvent.Unsubscribe(this, &TutorialManager::OnPlayerEnterZone);
-            zone->PlayerExitZoneEvent.Unsubscribe(this, &TutorialManager::OnPlayerExitZone);
-        }
+    _zoneSubscriptions.clear();
     _tutorialZone.clear();
     // A level left during the slow motion must not hand it on, nor its hint or its wait for a tap.
-    if (AbstractInputController* input = _mouseInputController.Get())
-        input->MouseTapEvent.Unsubscribe(this, &TutorialManager::OnMouseTap);
+    _tapWaits.clear();
     GetScene().GetTime().timeScale = 1.0f;
     HideTutorial();
 }
@@ -51,15 +48,14 @@ void TutorialManager::HideTutorial() {
 void TutorialManager::OnPlayerEnterZone(TutorialZone* zone, Transform*) {
     if (AbstractInputController* input = _mouseInputController.Get()) {
         input->IsInputEnabled = true;
-        input->MouseTapEvent.Subscribe(this, &TutorialManager::OnMouseTap);
+        _tapWaits.push_back(input->MouseTapEvent.Listen(this, &TutorialManager::OnMouseTap));
     }
     GetScene().GetTime().timeScale = _slowTimeScale;
     if (zone->ShouldShowTutorial()) ShowTutorial();
 }
 
 void TutorialManager::OnMouseTap(glm::vec3) {
-    if (AbstractInputController* input = _mouseInputController.Get())
-        input->MouseTapEvent.Unsubscribe(this, &TutorialManager::OnMouseTap);
+    if (!_tapWaits.empty()) _tapWaits.pop_back();
     GetScene().GetTime().timeScale = 1.0f;
     HideTutorial();
 }

@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 #include "platform/scene/Singleton.h"
 
@@ -25,6 +26,8 @@ private:
 
     Ref<GameObject> _tutorialUI;
     Ref<AbstractInputController> _mouseInputController;
+    std::vector<Subscription> _tapWaits; // one per zone entered and not yet tapped away
     float _slowTimeScale = 0.1f;
     std::vector<Ref<TutorialZone>> _tutorialZone;
+    std::vector<Subscription> _zoneSubscriptions;
 };

@@ -25,12 +25,14 @@ WR_REGISTER_COMPONENT(UIController) {
 }
 
 void UIController::OnStart() {
-    if (_play) _play->ClickedEvent.Subscribe(this, &UIController::OnPlayClicked);
-    if (_replay) _replay->ClickedEvent.Subscribe(this, &UIController::OnReplayClicked);
-    if (_restart) _restart->ClickedEvent.Subscribe(this, &UIController::OnRestartClicked);
-    if (_next) _next->ClickedEvent.Subscribe(this, &UIController::OnNextClicked);
-    if (_tapToStartButton)
-        _tapToStartButton->ClickedEvent.Subscribe(this, &UIController::OnTapToStartClicked);
+    const auto listen = [this](const Ref<Button>& button, void (UIController::*handler)()) {
+        if (button) _buttonSubscriptions.push_back(button->ClickedEvent.Listen(this, handler));
+    };
+    listen(_play, &UIController::OnPlayClicked);
+    listen(_replay, &UIController::OnReplayClicked);
+    listen(_restart, &UIController::OnRestartClicked);
+    listen(_next, &UIController::OnNextClicked);
+    listen(_tapToStartButton, &UIController::OnTapToStartClicked);
     ClearProgress();
 }
 
@@ -103,7 +105,8 @@ void UIController::ClearProgress() {
 }
 
 void UIController::ShowTutorial() {
-    if (_inputController) _inputController->MouseTapEvent.Subscribe(this, &UIController::HideTutorial);
+    if (_inputController)
+        _tutorialTaps.push_back(_inputController->MouseTapEvent.Listen(this, &UIController::HideTutorial));
 }
 
 void UIController::HideTutorial(glm::vec3) {
@@ -113,7 +116,7 @@ void UIController::HideTutorial(glm::vec3) {
 Routine UIController::HideTutorialDelayed() {
     co_await Wait(1.0f);
     SetActive(_tutorial, false);
-    if (_inputController) _inputController->MouseTapEvent.Unsubscribe(this, &UIController::HideTutorial);
+    if (!_tutorialTaps.empty()) _tutorialTaps.pop_back();
 }
 
 Routine UIController::PlayWinAnimation() {

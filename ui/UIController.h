@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "core/Event.h"
 #include "input/AbstractInputController.h"
@@ -46,6 +47,8 @@ private:
     Ref<WinAnimPlayer> _winAnimPlayer;
     Ref<LevelProgressUiController> _levelProgressUiController;
     Ref<AbstractInputController> _inputController;
+    // One per tutorial shown and not yet hidden: each waits for a tap.
+    std::vector<Subscription> _tutorialTaps;
     Ref<GameObject> _mainPanel;
     Ref<GameObject> _hudPanel;
     Ref<GameObject> _levelUpPanel;
@@ -55,6 +58,7 @@ private:
     Ref<Button> _restart;
     Ref<Button> _next;
     Ref<Button> _tapToStartButton;
+    std::vector<Subscription> _buttonSubscriptions;
     Ref<Image> _levelUpImage;
     Ref<Text> _score;
     Ref<GameObject> _tutorial;

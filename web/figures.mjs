@@ -1,6 +1,6 @@
 // The page's figures in headless Chromium (SwiftShader), each repeated: transfer size (gzip) of the
 // page's files, time from navigation to the first frame, simulation cost per frame of a level and of
-// 200 runners. The native counterparts are measured with the README's commands.
+// 200 runners. The native counterparts are measured with the commands in docs/PERFORMANCE.md.
 //
 // Usage: node figures.mjs PAGE_DIR CROWD_COST_DIR [REPEATS]
 import { readFileSync, readdirSync, mkdtempSync, rmSync, copyFileSync, writeFileSync, existsSync } from 'node:fs';
