@@ -90,7 +90,7 @@ export async function checkAnalyticsUpload(page, open, check) {
     await server.start();
     await open(`?analytics-url=${url}`, () => window.wobble && window.wobble.firstFrameMs !== null);
     await until(() => window.wobbleAnalytics.accepted >= 2 && !window.wobbleAnalytics.busy, 30000);
-    const later = arrived(server.events, 1);
+    const later = arrived(server.events, 1, got); // this play of level 1, not the earlier ones that waited
     check('waiting events survive a reload and arrive once the endpoint is back', later[0] === 1 && later[1] === 1,
       `${later[0]} starts, ${later[1]} outcomes of level 1 among ${server.events.length} events`);
   } finally {
