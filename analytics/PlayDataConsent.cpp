@@ -6,9 +6,10 @@
 namespace PlayDataConsent {
 
 std::optional<bool> Stored() {
-    const PreferenceStore& prefs = PreferenceStore::Get();
-    if (!prefs.HasKey(Key)) return std::nullopt;
-    return prefs.GetInt(Key, 0) == 1;
+    // Anything but 1 or 0 (an odd stored value) is no answer: the question comes again.
+    const int32_t answer = PreferenceStore::Get().GetInt(Key, -1);
+    if (answer == 1 || answer == 0) return answer == 1;
+    return std::nullopt;
 }
 
 void Set(bool yes) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 CLI::Validator WholeNumberFrom(int64_t lowest, int64_t highest) {
@@ -13,6 +14,20 @@ CLI::Validator WholeNumberFrom(int64_t lowest, int64_t highest) {
             const char* end = text.data() + text.size();
             const auto [ptr, ec] = std::from_chars(text.data(), end, value);
             if (ec != std::errc() || ptr != end || value < lowest || value > highest)
+                return "expected a whole number " + range + ", got " + text;
+            return "";
+        },
+        "INT " + range);
+}
+
+CLI::Validator UnsignedWholeNumber() {
+    const std::string range = "from 0 to " + std::to_string(std::numeric_limits<uint64_t>::max());
+    return CLI::Validator(
+        [range](std::string& text) -> std::string {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || ec != std::errc() || ptr != end)
                 return "expected a whole number " + range + ", got " + text;
             return "";
         },

@@ -90,6 +90,8 @@ bool PlaySession::ShouldStop(const Scene& scene) const {
     const Time& time = scene.GetTime();
     if (_options.frames && time.frameCount >= *_options.frames) return true;
     if (_options.seconds && time.time + 1e-9 >= *_options.seconds) return true;
+    // A recording that cannot go on ends the run at once, with the reason (see Finish).
+    if (const auto* audio = scene.FindService<AudioService>(); audio && audio->RecordingFailed()) return true;
     const auto* report = scene.FindService<RunReport>();
     return _options.stopAtOutcome && report && report->Ended();
 }
@@ -100,7 +102,7 @@ bool PlaySession::Finish(Scene& scene) {
     if (_uploader) _uploader->Stop(FinalUploadWait);
 #endif
     if (auto* audio = scene.FindService<AudioService>(); audio && !audio->FinishRecording()) {
-        std::cerr << "wobble-road: cannot write " << _options.audioOut << "\n";
+        std::cerr << "wobble-road: " << audio->RecordingError() << "\n";
         ok = false;
     }
     if (!_options.recordTapsFile.empty() && !WriteTapsFile(_options.recordTapsFile, _input->Recorded())) {

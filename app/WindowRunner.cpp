@@ -85,7 +85,8 @@ int RunWindowed(const RunOptions& options) {
         if (device->Start(AudioService::SampleRate, audioError))
             scene.Service<AudioService>().AttachDevice(std::move(device));
         else
-            spdlog::debug("no sound: {}", audioError);
+            spdlog::info("no sound device{}; playing silently",
+                         audioError.empty() ? "" : " (" + audioError + ")");
         Haptics::Install(std::make_unique<SdlRumbleHaptics>());
     }
     Renderer& renderer = scene.Service<Renderer>();

@@ -6,7 +6,7 @@
 
 namespace GameSettings {
 bool IsOn(const char* key) {
-    return PreferenceStore::Get().GetInt(key, 1) != 0;
+    return PreferenceStore::Get().GetSwitch(key, true);
 }
 
 void Set(Scene& scene, const char* key, bool on) {

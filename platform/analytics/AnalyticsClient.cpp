@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,10 +54,37 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// Opens the file `name` in the folder `dir`: never through a link, without blocking (a FIFO in its place
+// would hang the open for good), and only when it is a regular file. -1 and the reason otherwise.
+int OpenRegularAt(int dir, const char* name, int flags, std::string& problem) {
+    const int fd = ::openat(dir, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the non-empty file `fd` does not end its last line (an earlier write was cut short), so the
+// next event must start on a line of its own.
+bool EndsMidLine(int fd) {
+    struct stat st {};
+    char last = '\n';
+    return ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 &&
+           last != '\n';
+}
+
 // The non-empty lines of `name` in the folder `dir`, never read through a link; false when it cannot
 // be read.
 bool ReadLinesAt(int dir, const char* name, std::vector<std::string>& lines) {
-    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    std::string problem;
+    const int fd = OpenRegularAt(dir, name, O_RDONLY, problem);
     if (fd < 0) return false;
     std::string text;
     char buffer[4096];
@@ -169,16 +197,15 @@ bool AnalyticsClient::Append(const std::string& line) {
     std::lock_guard lock(_fileMutex);
     // Never through a link: neither the folder nor the outbox may point elsewhere.
     const int dir = ::open(_outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int fd = dir < 0 ? -1
-                           : ::openat(dir, _outbox.filename().c_str(),
-                                      O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
-    const int error = errno;
+    std::string problem = dir < 0 ? std::strerror(errno) : "";
+    const int fd =
+        dir < 0 ? -1 : OpenRegularAt(dir, _outbox.filename().c_str(), O_RDWR | O_CREAT | O_APPEND, problem);
     if (dir >= 0) ::close(dir);
     if (fd < 0) {
-        spdlog::warn("analytics: cannot open {}: {}", _outbox.string(), std::strerror(error));
+        spdlog::warn("analytics: cannot open {}: {}", _outbox.string(), problem);
         return false;
     }
-    const bool ok = WriteAll(fd, line) && ::fsync(fd) == 0;
+    const bool ok = WriteAll(fd, EndsMidLine(fd) ? "\n" + line : line) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) spdlog::warn("analytics: cannot write {}", _outbox.string());
     return ok;

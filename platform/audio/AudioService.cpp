@@ -56,6 +56,6 @@ void AudioService::OnEndOfFrame() {
     _heard = true;
     _block.resize(count);
     _mixer.Mix(_block.data(), count);
-    if (_recording.IsOpen()) _recording.Append(_block.data(), count);
+    if (_recording.IsOpen() && !_recording.Failed()) _recording.Append(_block.data(), count);
     if (_device && _device->IsStarted()) _device->Submit(_block.data(), count);
 }

@@ -26,8 +26,12 @@ public:
     AudioDevice* Device() const { return _device.get(); }
     // Records what would be heard into a 16-bit mono WAV file.
     bool RecordTo(const std::filesystem::path& file, std::string& error);
-    // Finishes the recording; false when it could not be written.
+    // Finishes the recording; false when it could not be written, RecordingError() says why.
     bool FinishRecording();
+    // True from the first block the recording could not take (a full disk, or longer than a WAV file
+    // can hold): what follows is not in the file, so a run should end there.
+    bool RecordingFailed() const { return _recording.Failed(); }
+    const std::string& RecordingError() const { return _recording.Error(); }
     bool IsActive() const { return _device || _recording.IsOpen(); }
 
     // A clip from a WAV file under the assets folder, loaded once; -1 while inactive or when it cannot be

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 void Put32(unsigned char* p, uint32_t v) {
@@ -31,45 +33,80 @@ void Header(unsigned char* h, int rate, uint32_t samples) {
     std::memcpy(h + 36, "data", 4);
     Put32(h + 40, bytes);
 }
+
+// Writes all of `size` bytes at `offset` (or at the end when negative); false with errno set.
+bool WriteAllAt(int fd, const unsigned char* data, size_t size, off_t offset) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = offset < 0 ? ::write(fd, data + done, size - done)
+                                     : ::pwrite(fd, data + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 } // namespace
 
 bool WavWriter::Open(const std::filesystem::path& file, int sampleRate, std::string& error) {
     Close();
-    _file = std::fopen(file.c_str(), "wb");
-    if (!_file) {
-        error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        return false;
-    }
+    _path = file;
     _samples = 0;
+    _rate = sampleRate;
     _failed = false;
+    _error.clear();
+    _fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     unsigned char header[44];
     Header(header, sampleRate, 0);
-    _failed = std::fwrite(header, 1, sizeof header, _file) != sizeof header;
-    _rate = sampleRate;
+    if (_fd < 0 || !WriteAllAt(_fd, header, sizeof header, -1)) {
+        error = "cannot write " + file.string() + ": " + std::strerror(errno);
+        if (_fd >= 0) ::close(_fd);
+        _fd = -1;
+        return false;
+    }
     return true;
 }
 
-void WavWriter::Append(const int16_t* samples, size_t count) {
-    if (!_file || count == 0) return;
-    unsigned char buffer[2048];
+void WavWriter::Fail(const std::string& why) {
+    _failed = true;
+    _error = "cannot write " + _path.string() + ": " + why;
+}
+
+bool WavWriter::Append(const int16_t* samples, size_t count) {
+    if (_fd < 0 || _failed) return false;
+    if (count > _maxSamples - _samples) {
+        Fail("the recording would be longer than a WAV file can hold (" + std::to_string(_maxSamples) +
+             " samples)");
+        return false;
+    }
+    unsigned char buffer[4096];
     for (size_t done = 0; done < count;) {
         const size_t n = std::min(count - done, sizeof buffer / 2);
         for (size_t i = 0; i < n; ++i)
             Put16(buffer + 2 * i, static_cast<uint16_t>(samples[done + i]));
-        if (std::fwrite(buffer, 2, n, _file) != n) _failed = true;
+        if (!WriteAllAt(_fd, buffer, 2 * n, -1)) {
+            Fail(std::strerror(errno));
+            return false;
+        }
         done += n;
+        _samples += n;
     }
-    _samples += static_cast<uint32_t>(count);
+    return true;
 }
 
 bool WavWriter::Close() {
-    if (!_file) return !_failed;
+    if (_fd < 0) return !_failed;
+    // The header counts what was written, and the file ends there, so even a recording cut short by an
+    // error plays as far as it goes.
+    if (_failed) (void)!::ftruncate(_fd, off_t(44 + 2 * _samples));
     unsigned char header[44];
-    Header(header, _rate, _samples);
-    if (std::fseek(_file, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, _file) != sizeof header)
-        _failed = true;
-    if (std::fclose(_file) != 0) _failed = true;
-    _file = nullptr;
+    Header(header, _rate, static_cast<uint32_t>(_samples));
+    if (!WriteAllAt(_fd, header, sizeof header, 0) && !_failed) Fail(std::strerror(errno));
+    if (::close(_fd) != 0 && !_failed) Fail(std::strerror(errno));
+    _fd = -1;
     return !_failed;
 }
 
@@ -80,9 +117,8 @@ bool WriteWav(const std::filesystem::path& file, int sampleRate, const std::vect
         pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
     WavWriter writer;
     if (!writer.Open(file, sampleRate, error)) return false;
-    writer.Append(pcm.data(), pcm.size());
-    if (!writer.Close()) {
-        error = "cannot write " + file.string();
+    if (!writer.Append(pcm.data(), pcm.size()) || !writer.Close()) {
+        error = writer.Error();
         return false;
     }
     return true;

@@ -1,31 +1,43 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
 
-// Writes 16-bit PCM mono WAV as samples come; the header's sizes are filled in on Close().
+// Writes 16-bit PCM mono WAV as samples come; the header's sizes are filled in on Close(). Each Append()
+// goes straight to the file, so a full disk shows at the first block that does not fit.
 class WavWriter {
 public:
-    WavWriter() = default;
+    // The most samples a header can count (its RIFF size, 36 bytes plus 2 a sample, is 32 bits): about
+    // 12 hours 25 minutes at 48 kHz.
+    static constexpr uint64_t MaxSamples = (uint64_t(UINT32_MAX) - 36) / 2;
+
+    explicit WavWriter(uint64_t maxSamples = MaxSamples) : _maxSamples(maxSamples) {}
     ~WavWriter() { Close(); }
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
     bool Open(const std::filesystem::path& file, int sampleRate, std::string& error);
-    void Append(const int16_t* samples, size_t count);
+    // False from the first block that cannot be written (Error() says why, with the system's reason) or
+    // that would make the recording longer than the header can count; nothing is written after that.
+    bool Append(const int16_t* samples, size_t count);
     // Finishes the header; false when anything could not be written.
     bool Close();
-    bool IsOpen() const { return _file != nullptr; }
+    bool IsOpen() const { return _fd >= 0; }
+    bool Failed() const { return _failed; }
+    const std::string& Error() const { return _error; }
 
 private:
-    std::FILE* _file = nullptr;
-    uint32_t _samples = 0;
+    void Fail(const std::string& why);
+    int _fd = -1;
+    std::filesystem::path _path;
+    uint64_t _maxSamples;
+    uint64_t _samples = 0;
     int _rate = 0;
     bool _failed = false;
+    std::string _error;
 };
 
 // Writes a whole clip (floats in -1..1, clamped) as a 16-bit mono WAV file.

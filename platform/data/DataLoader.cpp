@@ -24,11 +24,8 @@ std::map<std::string, std::shared_ptr<PrefabData>>& PrefabCache() {
 // Builds a template once in a scratch scene, so a bad template fails when it is first named.
 void CheckPrefab(const PrefabData& data) {
     Scene* current = Scene::Current();
-    Scene scratch;
-    if (current) {
-        scratch.ApplySettings(current->Settings());
-        current->MakeCurrent();
-    }
+    Scene scratch; // never loaded nor stepped: no lookup ever resolves against it
+    if (current) scratch.ApplySettings(current->Settings());
     scratch.HoldCreation(); // never released: nothing in the scratch scene runs
     FileBuilder builder(scratch, data.path, true);
     builder.Build(data.root, nullptr, "");
@@ -37,6 +34,7 @@ void CheckPrefab(const PrefabData& data) {
 } // namespace
 
 GameObject& InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent) {
+    Scene::Activation active(scene);
     CreationHold hold(scene);
     BuildGuard guard(scene);
     try {

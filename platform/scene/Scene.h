@@ -29,9 +29,21 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene that singletons and templates resolve against; the latest one constructed by default.
+    // The scene that manager lookups resolve against: the one whose moments run now (being loaded, stepped
+    // or changed), else the one loaded or stepped last, else the latest one constructed that still exists.
+    // Making a scene, or loading or stepping another one, never changes what a scene's own moments see.
     static Scene* Current();
+    // Names this scene the one loaded or stepped last (a load and every frame do).
     void MakeCurrent();
+
+    // Marks the scene as the one at work for as long as it lives; nests.
+    class Activation {
+    public:
+        explicit Activation(Scene& scene);
+        ~Activation();
+        Activation(const Activation&) = delete;
+        Activation& operator=(const Activation&) = delete;
+    };
 
     SceneSettings& Settings() { return _settings; }
     void ApplySettings(const SceneSettings& settings);

@@ -60,6 +60,8 @@ TEST_F(Hardening, ACommandLineValueOutOfBoundsIsRefusedShortly) {
         {"--frames", "1.5"},
         {"--level", "-1"},
         {"--level", "2147483648"},
+        {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--headless"};
@@ -115,10 +117,10 @@ TEST_F(Hardening, StoredLevelIndicesOutOfRangeNeitherCrashNorWrap) {
 }
 
 TEST_F(Hardening, AnUnsavablePreferenceFileSaysWhy) {
-    fs::create_directories(dir / "data" / "prefs.json.tmp" / "in-the-way");
-    const RunResult run = RunBinary(WithData({"--headless", "--frames", "5", "--level", "1"}), true);
+    const RunResult run =
+        RunBinaryWithFileLimit(WithData({"--headless", "--frames", "5", "--level", "1"}), 0);
     EXPECT_NE(run.output.find("could not save preferences"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("prefs.json: File exists"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("prefs.json: File too large"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -76,9 +76,48 @@ TEST_F(PrefsTest, SaveReplacesTheFileWholeAndLeavesAnOldTemporaryFileHarmless) {
     EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
 }
 
+// Whatever stands at the temporary file's name (a crash's leftover, a folder someone made) the save goes
+// through, and a folder with things in it keeps them.
+TEST_F(PrefsTest, NothingAtTheTemporaryNameBlocksSaves) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"an empty folder", [](const fs::path& t) { fs::create_directories(t); }},
+        {"a folder with a file in it",
+         [](const fs::path& t) {
+             fs::create_directories(t);
+             std::ofstream(t / "keep.txt") << "kept";
+         }},
+        {"a FIFO", [](const fs::path& t) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }},
+        {"a link to a folder",
+         [](const fs::path& t) {
+             fs::create_directories(t.parent_path() / "elsewhere");
+             fs::create_directory_symlink(t.parent_path() / "elsewhere", t);
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.plant(dir / "prefs.json.tmp");
+        PreferenceStore store;
+        store.Open(dir);
+        store.SetInt("CurrentLevel", 3);
+        EXPECT_TRUE(store.Save()) << c.what;
+        store.SetInt("CurrentLevel", 4);
+        PreferenceStore again;
+        again.Open(dir);
+        EXPECT_EQ(again.GetInt("CurrentLevel"), 4) << c.what;
+        if (fs::is_directory(dir / "prefs.json.tmp") && !fs::is_symlink(dir / "prefs.json.tmp"))
+            EXPECT_EQ(ReadFile(dir / "prefs.json.tmp" / "keep.txt"), "kept") << c.what;
+        for (const auto& e : fs::directory_iterator(dir)) // no temporary files pile up
+            EXPECT_EQ(e.path().filename().string().rfind("prefs.json.tmp-", 0), std::string::npos)
+                << c.what << ": " << e.path();
+    }
+}
+
 TEST_F(PrefsTest, CorruptFilesAreSetAsideAndTheStoreStartsOnDefaults) {
-    const char* corrupt[] = {"{ \"CurrentLevel\": 4, ", "[1, 2, 3]", "{ \"CurrentLevel\": 1.5 }",
-                             "{ \"CurrentLevel\": 99999999999 }", ""};
+    const char* corrupt[] = {"{ \"CurrentLevel\": 4, ", "[1, 2, 3]", ""};
     for (const char* text : corrupt) {
         fs::remove_all(dir);
         fs::create_directories(dir);

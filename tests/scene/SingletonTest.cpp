@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,15 @@ void OuterManager::OnCreated() {
     inner = &InnerManager::Instance();
 }
 class ThreadedManager : public Singleton<ThreadedManager> {};
+class SceneBoundManager : public Singleton<SceneBoundManager> {};
+// Looks the manager up in each of its moments and notes what it found (in a list that outlives it).
+struct ManagerLooker : Component {
+    static inline std::vector<SceneBoundManager*>* seen = nullptr;
+    void Look() { seen->push_back(&SceneBoundManager::Instance()); }
+    void OnCreated() override { Look(); }
+    void OnFrame() override { Look(); }
+    void OnDestroyed() override { Look(); }
+};
 class LoadTimeManager : public Singleton<LoadTimeManager> {
 public:
     bool createdRan = false;
@@ -170,6 +180,40 @@ TEST(Singleton, CreatedAtOnceAlsoWhileALoadHoldsCreationBack) {
     LoadTimeManager& m = LoadTimeManager::Instance();
     EXPECT_TRUE(m.createdRan);
     scene.ReleaseCreation();
+}
+
+TEST(Singleton, AScenesMomentsSeeItsOwnManagersWhateverSceneWasMadeOrSteppedSince) {
+    std::vector<SceneBoundManager*> seen, theirs;
+    auto game = std::make_unique<Scene>();
+    SceneBoundManager& mine = SceneBoundManager::Instance();
+    ManagerLooker::seen = &seen;
+    GameObject& looker = game->CreateObject("looker");
+    looker.AddComponent<ManagerLooker>();
+    game->RunFixedFrame();
+
+    Scene scratch; // made later, as the data loader makes one
+    EXPECT_EQ(&SceneBoundManager::Instance(), &mine) << "outside any moment: the scene stepped last";
+    game->RunFixedFrame();
+
+    Scene other;
+    ManagerLooker::seen = &theirs;
+    other.CreateObject("looker").AddComponent<ManagerLooker>();
+    other.RunFixedFrame(); // another scene stepped: it has a manager of its own
+    ManagerLooker::seen = &seen;
+    EXPECT_EQ(&SceneBoundManager::Instance().GetScene(), &other)
+        << "outside any moment: the scene stepped last";
+    game->RunFixedFrame();
+    game->DestroyImmediate(looker);
+    ASSERT_FALSE(theirs.empty());
+    for (SceneBoundManager* m : theirs)
+        EXPECT_EQ(&m->GetScene(), &other);
+
+    ASSERT_EQ(seen.size(), 5u); // created, three frames, destroyed
+    for (SceneBoundManager* m : seen)
+        EXPECT_EQ(m, &mine);
+    game.reset();
+    ManagerLooker::seen = &theirs; // the other's looker goes with it
+    EXPECT_EQ(&SceneBoundManager::Instance().GetScene(), &other);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "support/RunBinary.h"
 
 #include <array>
+#include <csignal>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,14 +22,16 @@ void PinToFirstCore() {
     if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
 }
 
-} // namespace
-
-RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool oneCore) {
+RunResult Run(std::vector<std::string> args, bool withStandardError, bool oneCore, const rlimit* fileLimit) {
     int out[2];
     if (::pipe(out) != 0) return {-1, "pipe failed"};
     const pid_t child = ::fork();
     if (child == 0) {
         if (oneCore) PinToFirstCore();
+        if (fileLimit) {
+            std::signal(SIGXFSZ, SIG_IGN); // stays ignored through exec
+            if (::setrlimit(RLIMIT_FSIZE, fileLimit) != 0) ::_exit(126);
+        }
         ::dup2(out[1], 1);
         if (withStandardError) ::dup2(out[1], 2);
         ::close(out[0]);
@@ -50,4 +54,17 @@ RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool 
     int status = 0;
     ::waitpid(child, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+} // namespace
+
+RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool oneCore) {
+    return Run(std::move(args), withStandardError, oneCore, nullptr);
+}
+
+RunResult RunBinaryWithFileLimit(std::vector<std::string> args, unsigned long bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    return Run(std::move(args), true, false, &limit);
 }

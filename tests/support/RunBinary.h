@@ -11,3 +11,6 @@ struct RunResult {
 // exit status and standard output, with standard error too when asked. With oneCore the child is pinned
 // to the first core it may use, so the task scheduler sees a single thread.
 RunResult RunBinary(std::vector<std::string> args, bool withStandardError = true, bool oneCore = false);
+// The same, standard error included, with every file the child writes limited to `bytes`: writes past it
+// fail with EFBIG ("File too large"), as on a full disk.
+RunResult RunBinaryWithFileLimit(std::vector<std::string> args, unsigned long bytes);

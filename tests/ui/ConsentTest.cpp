@@ -106,4 +106,13 @@ TEST_F(Consent, AnUnansweredQuestionComesBackAndANoDropsWhatWasKept) {
     EXPECT_FALSE(fs::exists(client.Outbox()));
 }
 
+// An odd stored value is no answer: it neither empties the outbox nor lets anything go; it asks again.
+TEST_F(Consent, AnOddStoredValueAsksAgain) {
+    PreferenceStore::Get().SetInt(PlayDataConsent::Key, 5);
+    Start({});
+    RunTo(2);
+    EXPECT_TRUE(Asking());
+    EXPECT_EQ(client.Consent(), AnalyticsConsent::Unasked);
+}
+
 } // namespace
