@@ -119,7 +119,8 @@ bool PlayCheck(const RunOptions& base, int level, const CheckInput& input, Check
     result.arrowFrames = watch.frames;
     result.arrowSpeeds = watch.speeds;
     // The play is over: asking the catalogue for the entry now changes nothing that was measured.
-    if (auto* provider = scene.FindFirst<LevelDataProvider>(); provider && level < provider->Count())
+    if (auto* provider = scene.FindFirst<LevelDataProvider>();
+        provider && (level < provider->Count() || provider->Generates()))
         result.levelTemplate = provider->GetLevelData(level).levelTemplate.Path();
     for (const std::string& entry : session.Recorded()) {
         if (entry.find('@') != std::string::npos)
@@ -130,7 +131,7 @@ bool PlayCheck(const RunOptions& base, int level, const CheckInput& input, Check
     return true;
 }
 
-int CheckCatalogueSize(const RunOptions& base) {
+int CheckCatalogueSize(const RunOptions& base, bool* generates) {
     const TempDataDir dir;
     if (dir.Path().empty()) return -1;
     const RunOptions options = CheckOptions(base, dir.Path());
@@ -138,5 +139,6 @@ int CheckCatalogueSize(const RunOptions& base) {
     PlaySession session;
     if (!session.Start(scene, options, nullptr)) return -1;
     const auto* provider = scene.FindFirst<LevelDataProvider>();
+    if (generates) *generates = provider && provider->Generates();
     return provider ? provider->Count() : -1;
 }

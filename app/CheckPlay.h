@@ -30,5 +30,5 @@ struct CheckResult {
 
 // False when the scene cannot be loaded.
 bool PlayCheck(const RunOptions& base, int level, const CheckInput& input, CheckResult& result);
-// The number of catalogue entries, or -1.
-int CheckCatalogueSize(const RunOptions& base);
+// The number of catalogue entries, or -1; whether levels past them are generated.
+int CheckCatalogueSize(const RunOptions& base, bool* generates = nullptr);

@@ -77,20 +77,42 @@ int RunLevelCheck(const RunOptions& options) {
     // Nothing of the game runs in this process: every play happens in a child, so forking stays safe.
     const int parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::vector<std::string> counted = RunInProcesses(
-        1, 1, [&](int) { return std::to_string(CheckCatalogueSize(options)); },
+        1, 1,
+        [&](int) {
+            bool generates = false;
+            const int size = CheckCatalogueSize(options, &generates);
+            return std::to_string(size) + (generates ? " generates" : "");
+        },
         [](int, const std::string&) {});
-    const int count = counted[0].empty() ? -1 : std::stoi(counted[0]);
-    if (count <= 0) {
+    const int catalogue = counted[0].empty() ? -1 : std::stoi(counted[0]);
+    const bool generates = counted[0].find("generates") != std::string::npos;
+    if (catalogue <= 0) {
         std::cerr << "wobble-road: no level catalogue to check\n";
         return 2;
+    }
+    // Level indices first .. first + count - 1: the whole catalogue, or the range asked for.
+    int first = 0, count = catalogue;
+    if (options.checkFirst > 0) {
+        if (options.checkGenerated && (!generates || options.checkFirst <= catalogue)) {
+            std::cerr << "wobble-road: generated levels are numbers " << catalogue + 1 << " on"
+                      << (generates ? "" : ", and this scene's catalogue makes none") << "\n";
+            return 2;
+        }
+        if (!generates && options.checkLast > catalogue) {
+            std::cerr << "wobble-road: the catalogue has " << catalogue << " levels\n";
+            return 2;
+        }
+        first = options.checkFirst - 1;
+        count = options.checkLast - options.checkFirst + 1;
     }
     std::vector<LevelFairness> levels(static_cast<size_t>(count));
     bool good = true;
     int finished = 0;
     RunInProcesses(
-        count, parallel, [&](int i) { return nlohmann::json(MeasureLevel(options, i)).dump(); },
-        [&](int i, const std::string& text) {
-            LevelFairness& f = levels[static_cast<size_t>(i)];
+        count, parallel, [&](int k) { return nlohmann::json(MeasureLevel(options, first + k)).dump(); },
+        [&](int k, const std::string& text) {
+            const int i = first + k;
+            LevelFairness& f = levels[static_cast<size_t>(k)];
             f.level = i;
             try {
                 if (!text.empty()) f = nlohmann::json::parse(text).get<LevelFairness>();
@@ -134,6 +156,7 @@ int RunLevelCheck(const RunOptions& options) {
                                        {"rank_correlation_167ms", rho},
                                        {"max_rank_correlation", MaxRankCorrelation},
                                        {"min_window_frames", MinWindowFrames},
+                                       {"hole_scan_frames", HoleScanFrames},
                                        {"jitter_plays", JitterPlays},
                                        {"passed", good},
                                        {"seconds", took}};

@@ -60,6 +60,15 @@ TapWindow ScanWindow(const Replayer& replay, const std::vector<int64_t>& taps, s
         }
         if (d > WindowScanLimit) w.capped = true;
         (side < 0 ? w.earliest : w.latest) = taps[k] + side * (d - 1);
+        // Past the first loss, a tap that wins again would make the window's edge a matter of chance.
+        for (int e = d + 1; e <= std::min(d + HoleScanFrames, WindowScanLimit) && w.holeWins == 0; ++e) {
+            std::vector<int64_t> moved = taps;
+            moved[k] = taps[k] + side * e;
+            if (replay.Wins(moved)) {
+                w.holeLoses = side * d;
+                w.holeWins = side * e;
+            }
+        }
     }
     return w;
 }
@@ -144,12 +153,25 @@ std::string LevelFairness::Failure(bool first) const {
     if (!earlier8Wins) return "every tap 8 frames earlier loses";
     if (!later8Wins) return "every tap 8 frames later loses";
     if (!spamLoses) return "tapping all the time wins";
+    // Holes last, so a level's other failures show first.
+    for (size_t k = 0; k < windows.size(); ++k)
+        if (const TapWindow& w = windows[k]; w.holeWins != 0)
+            return "tap " + std::to_string(k + 1) + ": the window has a hole (loses " +
+                   std::to_string(w.holeLoses) + ", wins " + std::to_string(w.holeWins) +
+                   " frames from the tap)";
     return "";
 }
 
 void to_json(nlohmann::json& j, const TapWindow& w) {
-    j = {{"tap", w.tap},       {"earliest", w.earliest}, {"latest", w.latest},         {"width", w.Width()},
-         {"capped", w.capped}, {"arrow", w.arrow},       {"arrow_speed", w.arrowSpeed}};
+    j = {{"tap", w.tap},
+         {"earliest", w.earliest},
+         {"latest", w.latest},
+         {"width", w.Width()},
+         {"capped", w.capped},
+         {"arrow", w.arrow},
+         {"arrow_speed", w.arrowSpeed},
+         {"hole_loses", w.holeLoses},
+         {"hole_wins", w.holeWins}};
 }
 
 void from_json(const nlohmann::json& j, TapWindow& w) {
@@ -159,6 +181,8 @@ void from_json(const nlohmann::json& j, TapWindow& w) {
     w.capped = j.at("capped");
     w.arrow = j.at("arrow");
     w.arrowSpeed = j.value("arrow_speed", 0.0f);
+    w.holeLoses = j.value("hole_loses", int64_t{0});
+    w.holeWins = j.value("hole_wins", int64_t{0});
 }
 
 void to_json(nlohmann::json& j, const LevelFairness& f) {

@@ -14,6 +14,10 @@ struct TapWindow {
     bool capped = false;     // the scan stopped at its limit before finding a loss on a side
     int64_t arrow = -1;      // the frame at which the crowd's centre reached this marker's arrow (-1: never)
     float arrowSpeed = 0.0f; // road units per frame as the crowd reached the arrow
+    // A hole: past the frame that first loses on a side, a frame that wins again (both relative to the
+    // tap; 0 = none found within HoleScanFrames of the window's ends).
+    int64_t holeLoses = 0;
+    int64_t holeWins = 0;
     int Width() const { return static_cast<int>(latest - earliest + 1); }
     bool ArrowInside() const { return arrow >= earliest && arrow <= latest; }
 };
@@ -46,6 +50,8 @@ struct LevelFairness {
 constexpr int WindowScanLimit = 60;
 constexpr int JitterPlays = 40;
 constexpr int MinWindowFrames = 18;
+// How far past each end of a window the scan looks for frames that win again (a window with holes).
+constexpr int HoleScanFrames = 12;
 
 // Plays one level as many times as the measurements need (in this process).
 LevelFairness MeasureLevel(const RunOptions& options, int level);

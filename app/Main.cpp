@@ -4,12 +4,14 @@
 
 #include "app/AnalyticsReport.h"
 #include "app/BakeTool.h"
+#include "app/GenerateTool.h"
 #include "app/HeadlessRunner.h"
 #include "app/LevelChecker.h"
 #include "app/OptionChecks.h"
 #include "app/RunOptions.h"
 #include "app/SoundBake.h"
 #include "app/WindowRunner.h"
+#include "levelgen/LevelGenerator.h"
 #include "platform/analytics/AnalyticsConfig.h"
 #ifdef __EMSCRIPTEN__
 #include "app/WebRunner.h"
@@ -64,6 +66,10 @@ int main(int argc, char** argv) {
         });
     bool checkLevels = false;
     app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
+    std::string checkRange, generatedRange;
+    app.add_option("--levels", checkRange, "with --check-levels: only these level numbers (A-B, from 1)");
+    app.add_option("--generated", generatedRange,
+                   "with --check-levels: these generated level numbers (A-B, after the hand-made ones)");
 
     CLI::App* bake =
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
@@ -85,11 +91,32 @@ int main(int argc, char** argv) {
     std::string reportFormat = "table";
     report->add_option("--format", reportFormat, "table (default) or json")
         ->check(CLI::IsMember({"table", "json"}));
+    CLI::App* generate = app.add_subcommand("generate", "write the generated level of a level number");
+    int generateNumber = LevelGen::FirstGeneratedNumber;
+    uint64_t generateSeed = LevelGen::GameSeed;
+    std::string generateOut;
+    generate->add_option("number", generateNumber, "level number (from 1)")
+        ->required()
+        ->check(WholeNumberFrom(1, std::numeric_limits<int32_t>::max()));
+    generate->add_option("--seed", generateSeed, "seed (default: the game's)")->check(UnsignedWholeNumber());
+    generate->add_option("--out", generateOut, "file to write (default: standard output)");
     CLI11_PARSE(app, argc, argv);
 
     if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
     if (report->parsed()) return RunAnalyticsReport(reportFiles, reportFormat);
+    if (generate->parsed()) return RunGenerate(generateNumber, generateSeed, generateOut);
+    if (!checkRange.empty() || !generatedRange.empty()) {
+        const std::string& range = generatedRange.empty() ? checkRange : generatedRange;
+        if (!checkLevels || (!checkRange.empty() && !generatedRange.empty()) ||
+            !ParseLevelRange(range, options.checkFirst, options.checkLast)) {
+            std::cerr
+                << "wobble-road: --levels A-B or --generated A-B (level numbers from 1, A <= B) go with "
+                   "--check-levels, one of them\n";
+            return 1;
+        }
+        options.checkGenerated = !generatedRange.empty();
+    }
     if (checkLevels) return RunLevelCheck(options);
 
     if (!window.empty() && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {

@@ -11,6 +11,7 @@
 #include "crowd/PlayerGroupManager.h"
 #include "crowd/PlayerViewController.h"
 #include "crowd/RoadChecker.h"
+#include "crowd/SpinningBar.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/RigidBody.h"
@@ -51,7 +52,6 @@ void Player::StartGame() {
 }
 
 void Player::TestKill() {
-    OnOutOfRoad();
     KillPlayer();
 }
 
@@ -107,7 +107,6 @@ void Player::OnTriggerEntered(Collider& other) {
         GetScene().Destroy(touched);
         _playerCreationManager->OnPlayerHitCollectiblePlayer(*this, touched.GetTransform());
     } else if (touched.CompareTag(GroundTag)) {
-        OnOutOfRoad();
         KillPlayer();
     } else if (touched.CompareTag(ChangeDirectionTag)) {
         _playerDirectionManager->OnChangeDirectionDetected(other);
@@ -122,6 +121,7 @@ void Player::OnTriggerEntered(Collider& other) {
 void Player::OnCollision(const Collision& collision) {
     if (_isKeeled || !collision.gameObject) return;
     if (collision.collider->GetGameObject().CompareTag(StaticObstacleTag)) {
+        if (auto* bar = collision.collider->GetGameObject().GetComponent<SpinningBar>()) bar->OnStrike();
         StrikePlayer();
     } else if (collision.collider->GetGameObject().CompareTag(ObstacleTag)) {
         Obstacle* obstacle = collision.rigidBody ? collision.rigidBody->GetComponent<Obstacle>() : nullptr;

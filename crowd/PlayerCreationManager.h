@@ -8,8 +8,9 @@
 
 class Player;
 
-// Makes runners from the runner template: one per runner passing a gate (with a cool-down) and one
-// in place of each stray figure picked up. A new runner copies its parent's movement.
+// Makes runners from the runner template: one per runner passing a gate (with a cool-down; a gate's
+// GateKind may ask for more, or for a fixed number once) and one in place of each stray figure picked up. A
+// new runner copies its parent's movement.
 class PlayerCreationManager : public Singleton<PlayerCreationManager> {
     WR_COMPONENT(PlayerCreationManager)
 
@@ -22,6 +23,7 @@ class PlayerCreationManager : public Singleton<PlayerCreationManager> {
 
 private:
     static glm::vec3 CalculateNewPosition(const Transform& multiplierTransform);
+    static glm::vec3 GridPosition(const Transform& gate, int index);
     static void SetupNewPlayer(Player& player, Player& newPlayer);
 
     Prefab _playerTemplate;

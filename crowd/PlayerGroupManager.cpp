@@ -29,9 +29,10 @@ void PlayerGroupManager::OnPlayerDestroyed(Player& player) {
     std::erase(_allPlayers, &player);
 }
 
+// A runner leaves the crowd once: the road checker and then the ground both report a falling runner.
 void PlayerGroupManager::OutOfRoad(Player& player, bool struck) {
-    if (std::erase(_currentPlayers, &player) > 0)
-        PlayerLeftEvent.Raise(player.GetTransform().Position(), struck);
+    if (std::erase(_currentPlayers, &player) == 0) return;
+    PlayerLeftEvent.Raise(player.GetTransform().Position(), struck);
     if (_currentPlayers.empty()) AllPlayersKilledEvent.Raise();
 }
 

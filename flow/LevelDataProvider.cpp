@@ -1,8 +1,12 @@
 #include "flow/LevelDataProvider.h"
 
 #include <algorithm>
+#include <climits>
+#include <nlohmann/json.hpp>
 
 #include "core/Random.h"
+#include "levelgen/LevelGenerator.h"
+#include "platform/data/MemoryPrefab.h"
 
 WR_REGISTER_RECORD(LevelData) {
     record.Field("levelTemplate", &LevelData::levelTemplate);
@@ -14,6 +18,7 @@ WR_REGISTER_RECORD(ReorderableLevelData) {
 WR_REGISTER_COMPONENT(LevelDataProvider) {
     type.Field("_levelData", &LevelDataProvider::_levelData)
         .Field("_fixedLevelIndex", &LevelDataProvider::_fixedLevelIndex)
+        .Field("_generateAfter", &LevelDataProvider::_generateAfter)
         .Check([](const LevelDataProvider& p) -> std::string {
             if (p._levelData.Count() == 0) return "the level catalogue is empty";
             for (int i = 0; i < p._levelData.Count(); ++i)
@@ -30,6 +35,18 @@ const LevelData& LevelDataProvider::GetLevelData(int index) {
     if (i < count) {
         _lastEntry = i;
         return _levelData[i];
+    }
+    if (_generateAfter) {
+        // Level numbers count on: index i plays the generated level i + 1, the same for every player.
+        if (_generatedIndex != i) {
+            const int number = i < INT32_MAX ? i + 1 : INT32_MAX;
+            _generated.levelTemplate =
+                Assets::MakePrefab("generated/level" + std::to_string(number) + ".json",
+                                   LevelGen::Generate(number, LevelGen::GameSeed));
+            _generatedIndex = i;
+        }
+        _lastEntry = i;
+        return _generated;
     }
     // Past the end: any entry but the first and the previous random pick. A catalogue of one entry
     // has nothing else to offer, so it plays entry 0 every time.

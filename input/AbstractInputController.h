@@ -4,7 +4,9 @@
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
 
-// Common base of the input controllers: a tap, a move and a release, and an on/off switch.
+// Common base of the input controllers: a tap, a move and a release, and an on/off switch. Not abstract:
+// the screens hold a controller by this type. The events carry touches as well as the mouse: a
+// MouseTapEvent is any touch or click that began.
 class AbstractInputController : public Component {
 public:
     Event<glm::vec3> MouseTapEvent;

@@ -132,6 +132,20 @@ std::vector<SoundRecipe> MakeGameSounds(int rate) {
         out.push_back({"hit", t.Normalised(0.5f)});
     }
     {
+        Track t(rate, 0.36); // a bright rising triad: an "x3" or "+N" gate pours runners in
+        t.Tone(0.0, 0.16, Note(15), Note(15), 1.0, 0.003, 0.06, {1.0, 0.3, 0.1});
+        t.Tone(0.06, 0.18, Note(19), Note(19), 1.0, 0.003, 0.07, {1.0, 0.3, 0.1});
+        t.Tone(0.12, 0.24, Note(22), Note(27), 1.0, 0.003, 0.1, {1.0, 0.3, 0.1});
+        out.push_back({"bonus", t.Normalised(0.42f)});
+    }
+    {
+        Track t(rate, 0.34); // a metallic clang with a swish: the spinning bar strikes
+        t.Tone(0.0, 0.34, 880.0, 860.0, 1.0, 0.002, 0.09, {1.0, 0.0, 0.55, 0.0, 0.0, 0.3});
+        t.Tone(0.0, 0.22, 1290.0, 1250.0, 0.5, 0.002, 0.05);
+        t.Noise(0.0, 0.12, 0.4, 0.004, 0.03, 0.6);
+        out.push_back({"blade", t.Normalised(0.45f)});
+    }
+    {
         Track t(rate, 0.5); // a falling whistle: a runner slides off the road
         t.Tone(0.0, 0.5, 760.0, 230.0, 1.0, 0.02, 0.22, {1.0, 0.12});
         out.push_back({"fall", t.Normalised(0.3f)});

@@ -7,8 +7,8 @@
 
 class GameManager;
 
-// Says once, on the win of the last level of the catalogue, that every authored level is done
-// ("All 20 levels done!"); the levels that follow are picked at random from the catalogue.
+// Says once, on the win of the last level of the catalogue, that every hand-made level is done
+// ("20 levels done! New roads ahead"); generated levels follow.
 class EndingMessage : public Component {
     WR_COMPONENT(EndingMessage)
 
@@ -18,8 +18,8 @@ private:
     void OnLevelCompleted(int32_t levelIndex);
 
     Ref<Text> _message;
-    std::string _format = "All {} levels done!"; // {} becomes the number of levels
-    float _seconds = 4.0f;                       // how long it shows, in real time
+    std::string _format = "{} levels done! New roads ahead"; // {} becomes the number of levels
+    float _seconds = 4.0f;                                   // how long it shows, in real time
 
     GameManager* _game = nullptr; // found once in the scene
     Subscription _completedSubscription;

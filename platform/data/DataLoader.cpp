@@ -2,6 +2,7 @@
 #include <map>
 
 #include "platform/data/FileBuilder.h"
+#include "platform/data/MemoryPrefab.h"
 
 using DataDetail::BuildGuard;
 using DataDetail::CreationHold;
@@ -72,6 +73,14 @@ Prefab LoadPrefab(const std::string& assetPath) {
         cache.erase(assetPath);
         throw;
     }
+    return Prefab(data);
+}
+
+Prefab MakePrefab(const std::string& name, const nlohmann::json& root) {
+    auto data = std::make_shared<PrefabData>();
+    data->path = name;
+    data->root = root;
+    CheckPrefab(*data);
     return Prefab(data);
 }
 } // namespace Assets

@@ -33,6 +33,8 @@ public:
         return *s.instance;
     }
 
+    // True once a T was destroyed, whether the game is quitting or a scene went; it never goes back.
+    // Nothing in the game reads it: it lets a caller skip a lookup during teardown.
     static bool IsDestroy() { return GetState().applicationIsQuitting; }
 
     // Derived classes that declare their own destroyed moment replace this one.

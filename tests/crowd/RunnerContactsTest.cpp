@@ -89,18 +89,38 @@ TEST_F(RunnerContacts, LeavingTheRoadLeavesTheCrowdAndTheGroundKills) {
     scene->FindObject("Road")->GetComponent<MeshCollider>()->SetTriangles(
         {{-2, 0, -5}, {-2, 0, 6}, {2, 0, 6}, {-2, 0, -5}, {2, 0, 6}, {2, 0, -5}});
     const int killed = Events(group->AllPlayersKilledEvent);
+    int left = 0;
+    group->PlayerLeftEvent.Subscribe(
+        Event<glm::vec3, bool>::Handler::Lambda([&left](glm::vec3, bool) { ++left; }));
     Start();
     Player& p = First();
     Ref<Player> ref(&p);
     Frames(60);
     EXPECT_TRUE(p.IsOutOfRoad());
     EXPECT_TRUE(group->CurrentPlayers().empty());
-    EXPECT_GE(Count(killed), 1);
+    EXPECT_EQ(Count(killed), 1);
     EXPECT_FALSE(p.IsKilled()); // still falling
-    const int whileFalling = Count(killed);
     Frames(120);
     EXPECT_TRUE(!ref || ref->IsKilled());
-    EXPECT_GT(Count(killed), whileFalling); // reported again when it reaches the ground
+    // The ground reports it again, but it left the crowd once.
+    EXPECT_EQ(Count(killed), 1);
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(RunnerContacts, TheGroundKillsTheLastRunnerAndTheCrowdIsLostOnce) {
+    GameObject& ground = scene->CreateObject("Ground");
+    ground.SetTag("Ground");
+    ground.GetTransform().SetPosition({0, 0.5f, 4});
+    auto& box = ground.AddComponent<BoxCollider>();
+    box.SetTrigger(true);
+    box.SetSize({20, 2, 1});
+    const int killed = Events(group->AllPlayersKilledEvent);
+    Start();
+    Player& p = First();
+    Frames(60);
+    EXPECT_TRUE(p.IsKilled());
+    EXPECT_TRUE(group->CurrentPlayers().empty());
+    EXPECT_EQ(Count(killed), 1);
 }
 
 TEST_F(RunnerContacts, OnlyTheFirstRunnerAtTheFinishRaisesTheEvent) {

@@ -2,6 +2,8 @@
 
 #include "support/RunBinary.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,13 +36,18 @@ std::string RunGame(std::vector<std::string> args, bool oneCore) {
     return run.output;
 }
 
-// Level indices 0 .. n-1 for the n recordings here; level01 holds the first level, index 0.
+// The level index of every recording here, in order: levelNN holds level number NN, index NN - 1 (the
+// hand-made levels and a few generated ones).
 std::vector<int> RecordedLevels() {
     std::vector<int> levels;
-    for (int i = 0;
-         fs::exists(Recorded / ("level" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ".report"));
-         ++i)
-        levels.push_back(i);
+    for (const auto& entry : fs::directory_iterator(Recorded)) {
+        const std::string file = entry.path().filename().string();
+        int number = 0;
+        if (entry.path().extension() == ".report" &&
+            std::sscanf(file.c_str(), "level%d.report", &number) == 1 && number >= 1)
+            levels.push_back(number - 1);
+    }
+    std::sort(levels.begin(), levels.end());
     return levels;
 }
 

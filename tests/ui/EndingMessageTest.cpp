@@ -31,7 +31,7 @@ TEST(EndingMessage, ShowsOnceTheLastLevelIsWonAndThenGoes) {
     game.LevelCompletedEvent.Raise(2);
     scene.RunFixedFrame();
     EXPECT_TRUE(message->ActiveInHierarchy());
-    EXPECT_EQ(message->GetComponent<Text>()->GetText(), "All 3 levels done!");
+    EXPECT_EQ(message->GetComponent<Text>()->GetText(), "3 levels done! New roads ahead");
 
     for (int i = 0; i < 60 * 5; ++i)
         scene.RunFixedFrame();
