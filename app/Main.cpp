@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
     app.add_flag("--autoplay", options.autoplay, "play automatically, as a good player would");
     app.add_option("--level", options.level, "play this level index (stored as the level to play next)")
         ->check(WholeNumberFrom(0, std::numeric_limits<int32_t>::max()));
+    bool noStoreLevel = false;
+    app.add_flag("--no-store-level", noStoreLevel,
+                 "with --level: play that level without storing it or the levels won after it");
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
     app.add_option("--audio-out", options.audioOut,
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
     generate->add_option("--out", generateOut, "file to write (default: standard output)");
     CLI11_PARSE(app, argc, argv);
 
+    options.storeLevel = !noStoreLevel;
     if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
     if (report->parsed()) return RunAnalyticsReport(reportFiles, reportFormat);
@@ -128,7 +132,11 @@ int main(int argc, char** argv) {
             std::cerr << "wobble-road: --screenshot needs the window; drop --headless\n";
             return 1;
         }
+#ifdef __EMSCRIPTEN__
+        return RunWebHeadless(options);
+#else
         return RunHeadless(options);
+#endif
     }
     if (!options.screenshot.empty() && !options.frames) {
         std::cerr << "wobble-road: --screenshot needs --frames N\n";

@@ -23,6 +23,7 @@ struct RunOptions {
     bool autoplay = false;
     bool tapAtArrows = false;   // the autoplayer taps when the crowd reaches each arrow (level checker)
     std::optional<int> level;   // level index to play (stored as the next level to play)
+    bool storeLevel = true;     // false: play `level` without storing it or the levels after it
     bool stopAtOutcome = false; // end the run when the level is won or lost
     std::string audioOut;       // WAV file of what would be heard, in game time
     std::string analyticsUrl;   // where analytics events go (over assets/analytics.json's URL)

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/Random.h"
+#include "flow/LevelManager.h"
 #include "platform/app/DataDir.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
@@ -14,7 +15,9 @@ bool LoadGameScene(Scene& scene, const RunOptions& options) {
     Random::Seed(options.seed);
     if (!options.dataDir.empty()) DataDir::Set(options.dataDir);
     PreferenceStore::Get().Open(DataDir::Get());
-    if (options.level) PreferenceStore::Get().SetInt("CurrentLevel", *options.level);
+    if (options.level && options.storeLevel)
+        PreferenceStore::Get().SetInt(LevelManager::CurrentLevelKey, *options.level);
+    LevelManager::PlayWithoutStoring(options.level && !options.storeLevel ? options.level : std::nullopt);
     std::filesystem::path file = options.scene;
     if (!std::filesystem::exists(file)) {
         std::string underAssets = options.scene;

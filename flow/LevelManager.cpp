@@ -34,6 +34,14 @@ WR_REGISTER_COMPONENT(LevelManager) {
         });
 }
 
+namespace {
+std::optional<int> gUnstoredLevel;
+}
+
+void LevelManager::PlayWithoutStoring(std::optional<int> levelIndex) {
+    gUnstoredLevel = levelIndex;
+}
+
 void LevelManager::OnCreated() {
     // The three helpers sit on this object; the scene may also name them.
     if (!_levelLoader) _levelLoader = GetComponent<LevelLoader>();
@@ -46,7 +54,8 @@ void LevelManager::OnCreated() {
     _playerDirectionManager = &PlayerDirectionManager::Instance();
     _tutorialManager = &TutorialManager::Instance();
 
-    _currentLevelIndex = PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
+    _storeProgress = !gUnstoredLevel;
+    _currentLevelIndex = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
     if (_currentLevelIndex < 0) {
         spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
                      _currentLevelIndex);
@@ -68,7 +77,7 @@ int LevelManager::NextIndex() const {
 
 void LevelManager::OnLevelCompleted() {
     const int next = NextIndex();
-    PreferenceStore::Get().SetInt(CurrentLevelKey, next);
+    if (_storeProgress) PreferenceStore::Get().SetInt(CurrentLevelKey, next);
     LevelUpEvent.Raise(next);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ class LevelManager : public Component {
 
     void OnCreated() override;
 
+    // A level to play instead of the stored one, for the runs that follow (nullopt: the stored one).
+    // Neither it nor a level reached from it is stored: a link to a level leaves the progress as it is.
+    static void PlayWithoutStoring(std::optional<int> levelIndex);
+
 private:
     void OnLevelCompleted();
     int NextIndex() const;
@@ -62,4 +67,5 @@ private:
     std::vector<Subscription> _detectorSubscriptions;
     LevelData _currentLevelData;
     int _currentLevelIndex = 0;
+    bool _storeProgress = true;
 };

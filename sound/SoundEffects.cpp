@@ -7,6 +7,7 @@
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
 #include "flow/GameManager.h"
+#include "flow/LevelManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiEventSystem.h"
 #include "ui/GameSettings.h"
@@ -20,7 +21,7 @@ WR_REGISTER_COMPONENT(SoundEffects) {
         .Field("_winSound", &SoundEffects::_winSound)
         .Field("_loseSound", &SoundEffects::_loseSound)
         .Field("_buttonSound", &SoundEffects::_buttonSound)
-        .Field("_music", &SoundEffects::_music)
+        .Field("_musicLoops", &SoundEffects::_musicLoops)
         .Field("_musicVolume", &SoundEffects::_musicVolume)
         .Field("_joinVolume", &SoundEffects::_joinVolume)
         .Field("_joinStreakWindow", &SoundEffects::_joinStreakWindow)
@@ -38,7 +39,10 @@ void SoundEffects::OnStart() {
     _win = audio.Load(_winSound);
     _lose = audio.Load(_loseSound);
     _button = audio.Load(_buttonSound);
-    audio.PlayMusic(audio.Load(_music), _musicVolume);
+    for (const std::string& loop : _musicLoops)
+        _loops.push_back(audio.Load(loop));
+    const LevelManager* levels = GetScene().FindFirst<LevelManager>();
+    PlayMusicFor(levels ? levels->CurrentLevelIndex() : 0);
 
     _directions = &PlayerDirectionManager::Instance();
     _subscriptions.push_back(_directions->TapEvent.Listen(this, &SoundEffects::OnTap));
@@ -51,6 +55,7 @@ void SoundEffects::OnStart() {
     _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &SoundEffects::OnLoss));
     _subscriptions.push_back(
         GetScene().Service<UiEventSystem>().ButtonPressedEvent.Listen(this, &SoundEffects::OnButton));
+    _subscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &SoundEffects::OnLevelStart));
 }
 
 void SoundEffects::OnTap() {
@@ -85,4 +90,17 @@ void SoundEffects::OnLoss(int32_t) {
 
 void SoundEffects::OnButton() {
     GetScene().Service<AudioService>().Play(_button, 0.7f);
+}
+
+void SoundEffects::OnLevelStart(int32_t level) {
+    PlayMusicFor(level);
+}
+
+void SoundEffects::PlayMusicFor(int32_t level) {
+    if (_loops.empty()) return;
+    const auto n = static_cast<int32_t>(_loops.size());
+    const int loop = ((level % n) + n) % n;
+    if (loop == _musicLoop) return; // a restart of the level keeps its loop running
+    _musicLoop = loop;
+    GetScene().Service<AudioService>().PlayMusic(_loops[static_cast<size_t>(loop)], _musicVolume);
 }

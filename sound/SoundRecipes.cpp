@@ -83,27 +83,54 @@ double Note(int semitonesFromA4) {
     return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
 }
 
-std::vector<float> Music(int rate) {
-    // Four bars at 112 beats a minute over C, A minor, F and G; soft bass on the beats and a triangle-ish
-    // arpeggio in eighths, folded so the last bar's tails ring into the first.
-    const double beat = 60.0 / 112.0, bar = 4 * beat, loop = 4 * bar;
-    Track t(rate, loop + 1.5);
-    const int roots[4] = {-21, -24, -28, -26};                                // C3, A2, F2, G2
-    const int chords[4][3] = {{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}}; // C, Am, F, G from A4
+// One music loop: four bars of chords over a root, a bass on the beats and an arpeggio in eighths.
+struct Tune {
+    double bpm;
+    int roots[4];     // bass notes, semitones from A4
+    int chords[4][3]; // chord notes, semitones from A4
+    int pick[8];      // which chord note each eighth plays
+    double bassGain;
+};
+
+// Every note ends (its envelope at zero) by the loop's end, so the loop starts and ends in silence: the
+// first sample is zero and the seam joins zero to zero, with no tail to fold over.
+std::vector<float> Music(int rate, const Tune& tune) {
+    const double beat = 60.0 / tune.bpm, bar = 4 * beat, loop = 4 * bar;
+    Track t(rate, loop);
+    const auto note = [&](double start, double length, double f, double gain, double attack, double decay,
+                          std::vector<double> harmonics) {
+        t.Tone(start, std::min(length, loop - start), f, f, gain, attack, decay, std::move(harmonics));
+    };
     for (int b = 0; b < 4; ++b) {
-        for (int k = 0; k < 4; ++k) {
-            const double f = Note(roots[b]);
-            t.Tone(b * bar + k * beat, beat * 0.95, f, f, k == 0 ? 0.55 : 0.35, 0.01, 0.25, {1.0, 0.3});
-        }
+        for (int k = 0; k < 4; ++k)
+            note(b * bar + k * beat, beat * 0.95, Note(tune.roots[b]), k == 0 ? tune.bassGain : 0.35, 0.01,
+                 0.25, {1.0, 0.3});
         for (int e = 0; e < 8; ++e) {
-            const int pick[8] = {0, 1, 2, 1, 0, 1, 2, 1};
-            const double f = Note(chords[b][pick[e]] + (e >= 4 && e % 2 == 0 ? 12 : 0));
-            t.Tone(b * bar + e * beat / 2, beat * 1.2, f, f, 0.22, 0.008, 0.18, {1.0, 0.0, 0.11, 0.0, 0.04});
+            const double f = Note(tune.chords[b][tune.pick[e]] + (e >= 4 && e % 2 == 0 ? 12 : 0));
+            note(b * bar + e * beat / 2, beat * 1.2, f, 0.22, 0.008, 0.18, {1.0, 0.0, 0.11, 0.0, 0.04});
         }
     }
-    t.FoldLoop(loop);
     return t.Normalised(0.32f);
 }
+
+// C, A minor, F, G at 112 beats a minute; D, B minor, G, A at 124; A minor, F, C, G at 100.
+const Tune Tunes[] = {
+    {112.0,
+     {-21, -24, -28, -26},
+     {{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}},
+     {0, 1, 2, 1, 0, 1, 2, 1},
+     0.55},
+    {124.0,
+     {-19, -22, -26, -24},
+     {{5, 9, 12}, {2, 5, 9}, {-2, 2, 5}, {0, 4, 7}},
+     {0, 2, 1, 2, 0, 2, 1, 2},
+     0.6},
+    {100.0,
+     {-24, -28, -21, -26},
+     {{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}},
+     {2, 1, 0, 1, 2, 1, 0, 2},
+     0.5},
+};
 } // namespace
 
 std::vector<SoundRecipe> MakeGameSounds(int rate) {
@@ -171,6 +198,8 @@ std::vector<SoundRecipe> MakeGameSounds(int rate) {
         t.Tone(0.0, 0.06, 1300.0, 1000.0, 1.0, 0.002, 0.012, {1.0, 0.2});
         out.push_back({"button", t.Normalised(0.35f)});
     }
-    out.push_back({"music", Music(rate)});
+    out.push_back({"music", Music(rate, Tunes[0])});
+    out.push_back({"music2", Music(rate, Tunes[1])});
+    out.push_back({"music3", Music(rate, Tunes[2])});
     return out;
 }

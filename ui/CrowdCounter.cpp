@@ -7,6 +7,7 @@
 #include "camera/PlayersCenterProvider.h"
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerGroupManager.h"
+#include "flow/GameManager.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -20,9 +21,11 @@ WR_REGISTER_COMPONENT(CrowdCounter) {
         .Field("_popTexts", &CrowdCounter::_popTexts)
         .Field("_hiddenWith", &CrowdCounter::_hiddenWith)
         .Field("_height", &CrowdCounter::_height)
+        .Field("_roomBelow", &CrowdCounter::_roomBelow)
         .Field("_popScale", &CrowdCounter::_popScale)
         .Field("_popTime", &CrowdCounter::_popTime)
         .Field("_flashColor", &CrowdCounter::_flashColor)
+        .Field("_flashBadgeColor", &CrowdCounter::_flashBadgeColor)
         .Field("_flashTime", &CrowdCounter::_flashTime)
         .Field("_popHeight", &CrowdCounter::_popHeight)
         .Field("_popSide", &CrowdCounter::_popSide)
@@ -38,7 +41,13 @@ void CrowdCounter::OnStart() {
     _centre = &PlayersCenterProvider::Instance();
     _creation = &PlayerCreationManager::Instance();
     _addedSubscription = _creation->PlayerAddedEvent.Listen(this, &CrowdCounter::OnPlayerAdded);
-    if (_badge) _badgeAlpha = _badge->Alpha();
+    if (GameManager* game = GetScene().FindFirst<GameManager>()) {
+        _won = game->LevelCompletedEvent.Listen(this, &CrowdCounter::OnLevelOver);
+        _lost = game->LevelFailEvent.Listen(this, &CrowdCounter::OnLevelOver);
+        _started = game->LevelStartEvent.Listen(this, &CrowdCounter::OnLevelStart);
+        _restarted = game->LevelRestartEvent.Listen(this, &CrowdCounter::OnLevelStart);
+    }
+    if (_badge) _badgeColor = _badge->Color();
     if (_counter) {
         _baseSize = _counter->FontSize();
         _baseColor = _counter->Color();
@@ -66,7 +75,7 @@ void CrowdCounter::OnPlayerAdded(glm::vec3 where, bool byGate) {
     *slot = {where, 1, 0.0f, 0.0f, true};
 }
 
-bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift, float margin) const {
+bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift, float below) const {
     const Camera* camera = Camera::Main(GetScene());
     const Canvas* canvas = rect.GetCanvas();
     if (!camera || !canvas) return false;
@@ -75,9 +84,11 @@ bool CrowdCounter::Place(RectTransform& rect, const glm::vec3& world, glm::vec2 
     const float scale = std::max(canvas->ScaleFactor(), 1e-6f);
     rect.SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
     glm::vec2 at = glm::vec2(screen.x, screen.y) / scale + shift;
-    const float width = canvas->ScreenSize().x / scale;
-    if (margin > 0.0f) at.x = std::clamp(at.x, margin, std::max(margin, width - margin));
-    rect.SetAnchoredPosition(at);
+    const UiRect safe = canvas->SafeRect();
+    const glm::vec2 half = rect.SizeDelta() * 0.5f;
+    const glm::vec2 lo = safe.min / scale + half + glm::vec2(0.0f, below);
+    const glm::vec2 hi = glm::max(safe.max / scale - half, lo);
+    rect.SetAnchoredPosition(glm::clamp(at, lo, hi));
     return true;
 }
 
@@ -91,20 +102,24 @@ void CrowdCounter::OnAfterFrame() {
     _flash += dt;
 
     if (Text* text = _counter.Get()) {
-        const bool hidden = count == 0 || (_hiddenWith && _hiddenWith->GetGameObject().ActiveInHierarchy());
+        const bool hidden =
+            count == 0 || _levelOver || (_hiddenWith && _hiddenWith->GetGameObject().ActiveInHierarchy());
         // The number and its badge move together: the badge's object carries the placement.
         Image* badge = _badge.Get();
         auto* rect = (badge ? badge->GetGameObject() : text->GetGameObject()).GetComponent<RectTransform>();
         const glm::vec3 centre = _centre ? _centre->LastCenter() : glm::vec3(0.0f);
-        const bool shown = !hidden && rect && Place(*rect, centre + glm::vec3(0.0f, _height, 0.0f), {});
-        if (badge) badge->SetAlpha(shown ? _badgeAlpha : 0.0f);
+        const bool shown =
+            !hidden && rect && Place(*rect, centre + glm::vec3(0.0f, _height, 0.0f), {}, _roomBelow);
+        const float flash = _flash < _flashTime ? 1.0f - _flash / _flashTime : 0.0f;
+        if (badge)
+            badge->SetColor(shown ? _badgeColor + (_flashBadgeColor - _badgeColor) * flash
+                                  : glm::vec4(glm::vec3(_badgeColor), 0.0f));
         if (!shown) {
             text->SetText("");
         } else {
             text->SetText(std::to_string(count));
             const float pulse = _pulse < _popTime ? std::sin(3.14159265f * _pulse / _popTime) : 0.0f;
             text->SetFontSize(_baseSize * (1.0f + (_popScale - 1.0f) * pulse));
-            const float flash = _flash < _flashTime ? 1.0f - _flash / _flashTime : 0.0f;
             text->SetColor(_baseColor + (_flashColor - _baseColor) * flash);
         }
     }
@@ -121,7 +136,7 @@ void CrowdCounter::OnAfterFrame() {
         if (pop.live && pop.sinceAdd >= _popLife) pop.live = false;
         if (!pop.live || !rect ||
             !Place(*rect, pop.anchor + glm::vec3(0.0f, _popHeight, 0.0f),
-                   {_popSide, _popRise * std::min(pop.age, _popRiseTime)}, rect->SizeDelta().x * 0.5f)) {
+                   {_popSide, _popRise * std::min(pop.age, _popRiseTime)})) {
             text->SetText("");
             continue;
         }

@@ -15,8 +15,10 @@ class RectTransform;
 class Text;
 
 // The crowd's size over the crowd's centre: it pulses when runners join, a "+N" floats up from the gate or
-// figure that added them, and the number flashes when runners are lost. It reads the crowd and its centre
-// after everything else has moved and changes nothing in them. Animations run in unscaled time.
+// figure that added them, and the badge flashes white with the number in deep red when runners are lost
+// (so the warning reads over a red block as well as over the road). It reads the crowd and its centre
+// after everything else has moved and changes nothing in them. Animations run in unscaled time. From a
+// win or a loss until the next level starts it hides, leaving the screen to the outcome's texts.
 class CrowdCounter : public Component {
     WR_COMPONENT(CrowdCounter)
 
@@ -32,18 +34,23 @@ private:
         bool live = false;
     };
     void OnPlayerAdded(glm::vec3 where, bool byGate);
-    // Places `rect` at the screen point of `world`, shifted by `shift` canvas units and, with `margin`,
-    // kept that far inside the screen's sides; false when the point is behind the camera.
-    bool Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift, float margin = 0.0f) const;
+    void OnLevelOver(int32_t) { _levelOver = true; }
+    void OnLevelStart(int32_t) { _levelOver = false; }
+    // Places `rect` at the screen point of `world`, shifted by `shift` canvas units and kept inside the
+    // canvas's safe area (with `below` canvas units more under it); false when the point is behind the
+    // camera.
+    bool Place(RectTransform& rect, const glm::vec3& world, glm::vec2 shift, float below = 0.0f) const;
 
     Ref<Text> _counter;
     Ref<Image> _badge;                // behind the number, shown with it
     std::vector<Ref<Text>> _popTexts; // reused for the "+N" labels, oldest first when all are taken
     Ref<RectTransform> _hiddenWith;   // the counter hides while this (the start screen) is shown
     float _height = 5.5f;             // world units above the centre
+    float _roomBelow = 100.0f;        // canvas units kept under the badge on screen (the timing word)
     float _popScale = 1.4f;
     float _popTime = 0.22f;
-    glm::vec4 _flashColor{1.0f, 0.3f, 0.3f, 1.0f};
+    glm::vec4 _flashColor{0.78f, 0.04f, 0.12f, 1.0f};
+    glm::vec4 _flashBadgeColor{1.0f, 1.0f, 1.0f, 0.95f};
     float _flashTime = 0.4f;
     float _popHeight = 3.4f;    // world units above the gate or figure
     float _popSide = 250.0f;    // canvas units to the right, clear of the counter
@@ -58,8 +65,11 @@ private:
     Subscription _addedSubscription;
     Ref<PlayersCenterProvider> _centre;
     std::vector<Pop> _pops;
-    float _baseSize = 0.0f, _badgeAlpha = 1.0f;
+    float _baseSize = 0.0f;
+    glm::vec4 _badgeColor{1.0f};
     glm::vec4 _baseColor{1.0f};
     size_t _lastCount = 0;
     float _pulse = 1e9f, _flash = 1e9f; // seconds since the last pulse and flash
+    bool _levelOver = false;
+    Subscription _won, _lost, _started, _restarted;
 };

@@ -5,12 +5,10 @@
 #include "crowd/MarkerArrow.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/TapTiming.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(TapFeedback) {
     type.Field("_word", &TapFeedback::_word)
-        .Field("_height", &TapFeedback::_height)
         .Field("_seconds", &TapFeedback::_seconds)
         .Field("_fade", &TapFeedback::_fade)
         .Field("_goodColor", &TapFeedback::_goodColor)
@@ -19,12 +17,12 @@ WR_REGISTER_COMPONENT(TapFeedback) {
 
 const std::string& TapFeedback::Shown() const {
     static const std::string none;
-    const WorldText* word = _word.Get();
+    const Text* word = _word.Get();
     return word && word->Enabled() ? word->GetText() : none;
 }
 
 void TapFeedback::OnTap() {
-    WorldText* word = _word.Get();
+    Text* word = _word.Get();
     const ChangeDirectionInfoProvider* marker = _directions ? _directions->LastMarker() : nullptr;
     const MarkerArrow* arrow = marker ? marker->GetComponent<MarkerArrow>() : nullptr;
     const auto centre = TapTiming::CrowdCentre(GetScene());
@@ -44,7 +42,7 @@ void TapFeedback::OnFrame() {
         if (_directions) _tapSubscription = _directions->TapEvent.Listen(this, &TapFeedback::OnTap);
         if (_word) _word->SetEnabled(false);
     }
-    WorldText* word = _word.Get();
+    Text* word = _word.Get();
     if (!word || !word->Enabled()) return;
     _left -= GetScene().GetTime().unscaledDeltaTime;
     if (_left <= 0.0f) {
@@ -54,8 +52,4 @@ void TapFeedback::OnFrame() {
     glm::vec4 color = word->Color();
     color.w = std::clamp(_left / std::max(_fade, 1e-3f), 0.0f, 1.0f);
     word->SetColor(color);
-    if (const auto centre = TapTiming::CrowdCentre(GetScene()))
-        GetTransform().SetPosition(*centre + glm::vec3(0.0f, _height + 0.6f * (_seconds - _left), 0.0f));
-    if (const Camera* camera = Camera::Main(GetScene()))
-        GetTransform().SetRotation(camera->GetTransform().Rotation());
 }

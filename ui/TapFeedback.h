@@ -1,13 +1,13 @@
 #pragma once
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
-#include "platform/ui/WorldText.h"
+#include "platform/ui/Text.h"
 
 class PlayerDirectionManager;
 
-// A short word over the crowd after each turning tap: how the tap's moment compared with the marker's
-// arrow (Early, Good, Perfect!, Late). It floats above the middle of the crowd, clear of anything shown at
-// the crowd's centre, faces the camera and fades out.
+// A short word after each turning tap: how the tap's moment compared with the marker's arrow (Early,
+// Good, Perfect!, Late). It is a screen text hung under the crowd counter's badge, so it follows the crowd
+// and never slips under the badge, and it fades out.
 class TapFeedback : public Component {
     WR_COMPONENT(TapFeedback)
 
@@ -18,8 +18,7 @@ class TapFeedback : public Component {
 private:
     void OnTap();
 
-    Ref<WorldText> _word;
-    float _height = 3.6f;  // above the crowd's centre, in world units
+    Ref<Text> _word;
     float _seconds = 0.9f; // how long a word shows, in real time
     float _fade = 0.3f;    // the last part of it, fading out
     glm::vec4 _goodColor{1.0f};

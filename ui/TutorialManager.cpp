@@ -6,6 +6,7 @@
 
 WR_REGISTER_COMPONENT(TutorialManager) {
     type.Field("_tutorialUI", &TutorialManager::_tutorialUI)
+        .Field("_otherPrompts", &TutorialManager::_otherPrompts)
         .Field("_mouseInputController", &TutorialManager::_mouseInputController)
         .Field("_slowTimeScale", &TutorialManager::_slowTimeScale);
 }
@@ -39,6 +40,8 @@ void TutorialManager::Reset() {
 
 void TutorialManager::ShowTutorial() {
     if (GameObject* ui = _tutorialUI.Get()) ui->SetActive(true);
+    for (const auto& prompt : _otherPrompts)
+        if (GameObject* other = prompt.Get()) other->SetActive(false);
 }
 
 void TutorialManager::HideTutorial() {

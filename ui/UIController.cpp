@@ -57,11 +57,15 @@ void UIController::UpdateCurrentLevelText(int currentLevel) {
 
 void UIController::ShowLevelUp() {
     if (_replay) _replay->SetInteractable(false);
+    SetActive(_tutorial, false);
     StartRoutine(PlayWinAnimation());
 }
 
 void UIController::ShowGameOver() {
+    // The loss panel stands alone: the bar, its percentage and the start hint go with the level.
     SetActive(_gameOverPanel, true);
+    SetActive(_hudPanel, false);
+    SetActive(_tutorial, false);
     ClearProgress();
 }
 
@@ -80,6 +84,7 @@ void UIController::OnReplayClicked() {
 
 void UIController::OnRestartClicked() {
     SetActive(_gameOverPanel, false);
+    SetActive(_hudPanel, true);
     ClearProgress();
     ShowTutorial();
     ReplaBtnClickedEvent.Raise();

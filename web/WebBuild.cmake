@@ -45,25 +45,42 @@ function(wr_web_page target)
   target_sources(wr_platform PRIVATE "${CMAKE_SOURCE_DIR}/web/StbImplementations.cpp")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/page")
-  # The page loads only what the game reads: no level sources.
+  # The page loads only what the game reads: no level sources. JSON goes in without the whitespace
+  # between its tokens (every token as written: web/compact-json.mjs), which also halves the data.
   set(preload "")
+  set(compacted "")
   file(GLOB assets CONFIGURE_DEPENDS "${WR_ASSET_SOURCE_DIR}/*.json" "${WR_ASSET_SOURCE_DIR}/prefabs/*.json"
     "${WR_ASSET_SOURCE_DIR}/levels/*.json" "${WR_ASSET_SOURCE_DIR}/textures/*.png")
   foreach(file IN LISTS assets)
     file(RELATIVE_PATH rel "${WR_ASSET_SOURCE_DIR}" "${file}")
-    list(APPEND preload "SHELL:--preload-file ${file}@/assets/${rel}")
+    if(file MATCHES "\\.json$")
+      set(out "${CMAKE_BINARY_DIR}/page-assets/${rel}")
+      add_custom_command(OUTPUT "${out}" COMMAND node "${CMAKE_SOURCE_DIR}/web/compact-json.mjs" "${file}" "${out}"
+        DEPENDS "${file}" "${CMAKE_SOURCE_DIR}/web/compact-json.mjs" VERBATIM)
+      list(APPEND compacted "${out}")
+      list(APPEND preload "SHELL:--preload-file ${out}@/assets/${rel}")
+    else()
+      list(APPEND preload "SHELL:--preload-file ${file}@/assets/${rel}")
+    endif()
   endforeach()
+  add_custom_target(wr_page_assets DEPENDS ${compacted})
+  add_dependencies(${target} wr_page_assets)
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
   list(APPEND preload "SHELL:--preload-file ${font}@${font}")
   target_link_options(${target} PRIVATE ${preload}
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     "--js-library=${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=wr_sdl_runtime
-    -lidbfs.js "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js"
-    "--pre-js=${CMAKE_SOURCE_DIR}/web/analytics-upload.js")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/page.js"
-    "${CMAKE_SOURCE_DIR}/web/analytics-upload.js"
-    "${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" ${assets})
+    -lidbfs.js "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
+  # The page's scripts, in this order (each adds its part to window.wobblePage; the analytics upload,
+  # last, keeps to itself).
+  set(page_scripts state options storage main analytics)
+  foreach(name IN LISTS page_scripts)
+    target_link_options(${target} PRIVATE "--pre-js=${CMAKE_SOURCE_DIR}/web/page/${name}.js")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/${name}.js")
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html"
+    "${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" ${assets} ${compacted})
 endfunction()
 
 # The crowd's simulation cost as a page (measuring only; scripts/web-figures runs it).

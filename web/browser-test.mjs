@@ -1,6 +1,7 @@
 // The page in headless Chromium: first frame, PLAY pressed with a touch, a level played through the
 // URL with its report compared to the native build's, a real picture on screen, progress kept across a
-// reload, and every level's report the same as the native one's.
+// reload, and every level's report the same as the native one's; the page server (server-test.mjs) and
+// the page on an emulated phone (phone-test.mjs).
 //
 // Usage: node browser-test.mjs PAGE_DIR NATIVE_BINARY [SHOTS_DIR]
 //
@@ -14,6 +15,8 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 import { buildMuslMath } from './musl-math.mjs';
+import { serverChecks } from './server-test.mjs';
+import { phoneChecks } from './phone-test.mjs';
 import { checkAnalyticsUpload } from './analytics-check.mjs';
 
 const [pageDir, nativeBinary, shotsArg] = process.argv.slice(2);
@@ -62,14 +65,18 @@ if (!browserPath) {
   console.error('browser test: no chromium on PATH');
   process.exit(1);
 }
-const profile = mkdtempSync(path.join(work, 'profile-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: browserPath, args, headless: true,
+await serverChecks(pageDir, check);
+const browser = await chromium.launch({ executablePath: browserPath, args, headless: true });
+const context = await browser.newContext({
   viewport: { width: 540, height: 960 }, deviceScaleFactor: 2, hasTouch: true, isMobile: false });
-const page = context.pages()[0] || (await context.newPage());
+const page = await context.newPage();
 const errors = [];
 page.on('pageerror', (e) => errors.push(e.message));
-page.on('console', (m) => { if (m.type() === 'error' && !m.text().includes('favicon')) errors.push(m.text()); });
+// The game's log lines go to standard error, so the console's errors: only its warnings and errors count.
+const logLine = /^\[[^\]]*\] \[wobble-road\] \[(info|debug|trace)\]/;
+page.on('console', (m) => {
+  if (m.type() === 'error' && !m.text().includes('favicon') && !logLine.test(m.text())) errors.push(m.text());
+});
 
 async function open(query, until) {
   const start = Date.now();
@@ -96,7 +103,7 @@ async function pictureStats(file) {
     }
     const pixel = (x, y) => Array.from(data.slice((y * bitmap.width + x) * 4, (y * bitmap.width + x) * 4 + 3));
     return { colours: counts.size, dominant: Math.max(...counts.values()) / (data.length / 4),
-      playButton: pixel(270, 750) };
+      playButton: pixel(270, 791) };
   }, png.toString('base64'));
 }
 const isYellow = ([r, g, b]) => r > 200 && g > 160 && b < 120;
@@ -111,13 +118,19 @@ try {
   check('menu screenshot is a picture', menuShot.colours > 50 && menuShot.dominant < 0.6,
     `${menuShot.colours} colours, largest ${(100 * menuShot.dominant).toFixed(0)}%`);
   check('PLAY button shown', isYellow(menuShot.playButton), `pixel ${menuShot.playButton}`);
-  const canvasSize = () => page.evaluate(() => [document.getElementById('canvas').width,
-    document.getElementById('canvas').height]);
-  const hiDpi = await canvasSize();
-  check('canvas drawn at the device pixel ratio', hiDpi[0] === 1080 && hiDpi[1] === 1920, `${hiDpi}`);
+  // The canvas at the CSS size times the drawing scale (the device pixel ratio, 2, at first; lower
+  // when frames run late).
+  const canvasFits = async (w, h) => {
+    const [width, height, scale] = await page.evaluate(() => [document.getElementById('canvas').width,
+      document.getElementById('canvas').height, window.wobble.drawScale]);
+    return { ok: width === Math.round(w * scale) && height === Math.round(h * scale) && scale >= 1 && scale <= 2,
+      detail: `${width}x${height} at ${scale}` };
+  };
+  check('canvas drawn at the device pixel ratio', JSON.stringify(menu.wobble.firstCanvas) === '[1080,1920]',
+    `${menu.wobble.firstCanvas}`);
 
   // 2. PLAY pressed with a touch starts the level: the button is gone and frames go on.
-  await page.touchscreen.tap(270, 750);
+  await page.touchscreen.tap(270, 791);
   await page.waitForTimeout(1500);
   const played = await pictureStats(path.join(shots, 'playing.png'));
   const framesAfter = await page.evaluate(() => window.wobble.frames);
@@ -131,7 +144,7 @@ try {
   // The mouse plays too: a fresh menu, PLAY clicked.
   await open('', () => window.wobble && window.wobble.firstFrameMs !== null);
   await page.waitForTimeout(300);
-  await page.mouse.click(270, 750);
+  await page.mouse.click(270, 791);
   await page.waitForTimeout(1500);
   const clicked = await pictureStats(path.join(shots, 'clicked.png'));
   check('mouse click on PLAY starts the level', !isYellow(clicked.playButton), `pixel ${clicked.playButton}`);
@@ -139,8 +152,8 @@ try {
   // The canvas follows a resize of the viewport.
   await page.setViewportSize({ width: 400, height: 720 });
   await page.waitForTimeout(500);
-  const resized = await canvasSize();
-  check('canvas follows a resize', resized[0] === 800 && resized[1] === 1440, `${resized}`);
+  const resized = await canvasFits(400, 720);
+  check('canvas follows a resize', resized.ok, resized.detail);
   await page.setViewportSize({ width: 540, height: 960 });
 
   // 3. A level played with autoplay through the URL, drawn, gives the native report.
@@ -171,10 +184,13 @@ try {
   check('data folder syncs are batched and never overlap', batching.most === 1 && batching.calls >= 1 &&
     batching.calls < 40, `${batching.calls} syncs for 40 writes, at most ${batching.most} at once`);
 
-  // 5. A reload keeps the level reached: the next run without a level plays level index 1.
+  // 5. A reload keeps the level reached: level index 0 won without a level in the URL (the runs above
+  // named theirs, which is not stored), the next run plays index 1.
   // (No wait for the run's last save: its sync starts at once, before the page goes.)
-  const kept = await open('?headless&autoplay&until-outcome&report', ended);
-  check('reload keeps the level reached', /"level_index":1,/.test(kept.wobble.report || ''), kept.wobble.report);
+  const won = await open('?headless&autoplay&until-outcome&report', ended);
+  const kept = await open('?headless&frames=2&report', ended);
+  check('reload keeps the level reached', /"level_index":0,/.test(won.wobble.report || '') &&
+    /"level_index":1,/.test(kept.wobble.report || ''), `${won.wobble.report} then ${kept.wobble.report}`);
   const lastWrite = await page.evaluate(() => FS.readFile('/data/batch-test.txt', { encoding: 'utf8' }));
   check('reload keeps the last of a batch of writes', lastWrite === 'write 39', lastWrite);
 
@@ -213,12 +229,17 @@ try {
 
   check('no page errors', errors.length === 0, errors.slice(0, 5).join(' | '));
 
-  // 8. Analytics upload (last: it answers the consent question in the saved data; a down endpoint logs errors).
+  // 8. The page on a phone.
+  const phoneStart = Date.now();
+  await phoneChecks({ browser, pageDir, work, check });
+  console.log(`phone checks: ${((Date.now() - phoneStart) / 1000).toFixed(0)} s`);
+
+  // 9. Analytics upload (last: it answers the consent question in the saved data; a down endpoint logs errors).
   await checkAnalyticsUpload(page, open, check);
 } catch (e) {
   check('browser test ran to its end', false, e.stack || String(e));
 } finally {
-  await context.close();
+  await browser.close();
   server.close();
   if (!shotsArg) rmSync(work, { recursive: true, force: true });
 }

@@ -15,12 +15,18 @@ const repeats = Number(repeatsArg || 3);
 const work = mkdtempSync(path.join(tmpdir(), 'wobble-figures-'));
 
 let total = 0;
-for (const name of readdirSync(pageDir).sort()) {
+// The bytes a browser gets: the build's brotli copy beside each file (gzip for comparison).
+let totalBr = 0;
+for (const name of readdirSync(pageDir).sort().filter((n) => !/\.(br|gz)$/.test(n))) {
   const data = readFileSync(path.join(pageDir, name));
-  const gz = gzipSync(data, { level: 9 }).length;
+  const copy = (suffix) => (existsSync(path.join(pageDir, name + suffix)) ? readFileSync(path.join(pageDir, name + suffix)).length : data.length);
+  const gz = existsSync(path.join(pageDir, name + '.gz')) ? copy('.gz') : gzipSync(data, { level: 9 }).length;
+  const br = copy('.br');
   total += gz;
-  console.log(`size ${name}: ${(data.length / 1e6).toFixed(2)} MB, gzip ${(gz / 1e6).toFixed(2)} MB`);
+  totalBr += br;
+  console.log(`size ${name}: ${(data.length / 1e6).toFixed(2)} MB, brotli ${(br / 1e6).toFixed(3)} MB, gzip ${(gz / 1e6).toFixed(3)} MB`);
 }
+console.log(`size total brotli: ${(totalBr / 1e6).toFixed(2)} MB`);
 console.log(`size total gzip: ${(total / 1e6).toFixed(2)} MB`);
 
 // The crowd page: the measuring program with a minimal page around it.

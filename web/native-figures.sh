@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The native counterparts of web/figures.mjs, on one core: a level's simulation cost per frame (the
 # quickest of four headless runs of 200 and of 2200 frames, the difference over 2000 frames) and the
-# crowd benchmark's 200-runner row. Usage: web/native-figures.sh BUILD_DIR [CORE] [REPEATS]
+# crowd benchmark's 200- and 1000-runner rows. Usage: web/native-figures.sh BUILD_DIR [CORE] [REPEATS] [LEVELS]
 set -euo pipefail
-build=$1 core=${2:-8} repeats=${3:-3}
+build=$1 core=${2:-8} repeats=${3:-3} levels=${4:-0 9}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 quickest() { # level frames -> seconds
@@ -17,7 +17,7 @@ quickest() { # level frames -> seconds
   done
   echo "$best"
 }
-for level in 0 9; do
+for level in $levels; do
   costs=()
   for _ in $(seq "$repeats"); do
     a=$(quickest "$level" 200)
@@ -26,6 +26,9 @@ for level in 0 9; do
   done
   echo "level $level: ${costs[*]} us per simulated frame"
 done
-for _ in $(seq "$repeats"); do
-  taskset -c "$core" "$build/bench/bench_crowd" --benchmark_filter='runners:200/threads:1' 2>/dev/null | grep -o 'us_per_frame=[0-9.k]*'
+for runners in 200 1000; do
+  for _ in $(seq "$repeats"); do
+    echo "crowd of $runners: $(taskset -c "$core" "$build/bench/bench_crowd" --benchmark_filter="runners:$runners/threads:1" 2>/dev/null |
+      grep -o 'us_per_frame=[0-9.k]*')"
+  done
 done

@@ -9,6 +9,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 
 namespace {
 // Canvas units of the look, scaled to pixels by the canvas.
@@ -161,7 +162,10 @@ private:
         s.max = r.max;
         s.color = Tone(text.Color(), style);
         s.text = text.GetText();
-        s.fontSize = text.FontSize() * _scale;
+        // Shrunk to fit its box, as the layout check measures it.
+        s.fontSize =
+            LayOutText(text.GetText(), text.FontSize() * _scale, text.Alignment(), r, InterfaceFont())
+                .fontSize;
         s.alignment = text.Alignment();
         if (s.color.w > 0.0f && s.fontSize > 0.0f) _out.push_back(std::move(s));
     }

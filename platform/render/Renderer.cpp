@@ -20,7 +20,7 @@
 #include "platform/scene/Scene.h"
 
 namespace {
-constexpr int ShadowMapSize = 2048;
+constexpr int DefaultShadowMapSize = 2048;
 }
 
 struct Renderer::Gpu {
@@ -33,6 +33,7 @@ struct Renderer::Gpu {
     std::unique_ptr<QuadBatch> quads;
     std::unique_ptr<SceneDrawing> drawing;
     GLuint shadowFbo = 0, shadowMap = 0;
+    int shadowSize = DefaultShadowMapSize;
 
     Gpu() {
         if (!font.Load())
@@ -40,15 +41,7 @@ struct Renderer::Gpu {
         quads = std::make_unique<QuadBatch>(font);
         drawing = std::make_unique<SceneDrawing>(*quads, textures);
         glGenTextures(1, &shadowMap);
-        glBindTexture(GL_TEXTURE_2D, shadowMap);
-#ifdef __EMSCRIPTEN__
-        // OpenGL ES takes a 24-bit depth texture only as unsigned integers.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-#else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-#endif
+        AllocateShadowMap(DefaultShadowMapSize);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -63,6 +56,19 @@ struct Renderer::Gpu {
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // (Re)allocates the shadow map's storage; the framebuffer keeps the same texture attached.
+    void AllocateShadowMap(int size) {
+        shadowSize = size;
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+#ifdef __EMSCRIPTEN__
+        // OpenGL ES takes a 24-bit depth texture only as unsigned integers.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+#else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+#endif
+    }
     ~Gpu() {
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteTextures(1, &shadowMap);
@@ -71,12 +77,12 @@ struct Renderer::Gpu {
     // An orthographic light frustum around the part of the world the camera looks at, snapped to
     // whole shadow-map texels so that shadows do not shimmer while the camera moves.
     static glm::mat4 LightViewProjection(const glm::vec3& direction, const glm::vec3& eye,
-                                         const glm::vec3& forward, float distance) {
+                                         const glm::vec3& forward, float distance, int mapSize) {
         const float radius = std::max(distance * 0.5f, 1.0f);
         const glm::vec3 up = std::abs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         const glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), direction, up);
         glm::vec3 center = glm::vec3(rotation * glm::vec4(eye + forward * radius * 0.8f, 1.0f));
-        const float texel = 2.0f * radius / ShadowMapSize;
+        const float texel = 2.0f * radius / float(mapSize);
         center.x = std::floor(center.x / texel) * texel;
         center.y = std::floor(center.y / texel) * texel;
         const glm::mat4 view =
@@ -97,6 +103,10 @@ void Renderer::SetViewport(int width, int height) {
     _height = std::max(1, height);
 }
 
+void Renderer::SetShadowMapSize(int size) {
+    _shadowMapSize = std::clamp(size, 256, 4096);
+}
+
 void Renderer::SetOverlayVisible(bool visible) {
     _overlay = visible;
     _debug.SetOverlay(visible);
@@ -111,6 +121,7 @@ void Renderer::OnRender() {
     if (!_enabled) return;
     if (!_gpu) _gpu = std::make_unique<Gpu>();
     Gpu& gpu = *_gpu;
+    if (_shadowMapSize && gpu.shadowSize != _shadowMapSize) gpu.AllocateShadowMap(_shadowMapSize);
     Scene& scene = GetScene();
     const RenderStats previous = _stats; // the overlay shows the last complete frame
     _stats = {};
@@ -140,8 +151,8 @@ void Renderer::OnRender() {
     if (camera) {
         const Transform& ct = camera->GetTransform();
         const glm::mat4 viewProjection = camera->ViewProjection();
-        const glm::mat4 lightViewProjection =
-            Gpu::LightViewProjection(lightDirection, ct.Position(), ct.Forward(), L.ShadowDistance());
+        const glm::mat4 lightViewProjection = Gpu::LightViewProjection(
+            lightDirection, ct.Position(), ct.Forward(), L.ShadowDistance(), gpu.shadowSize);
         const bool shadows = L.ShadowStrength() > 0.0f;
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -150,7 +161,7 @@ void Renderer::OnRender() {
 
         if (shadows) {
             glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
-            glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+            glViewport(0, 0, gpu.shadowSize, gpu.shadowSize);
             glClear(GL_DEPTH_BUFFER_BIT);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(1.5f, 2.0f);

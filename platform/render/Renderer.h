@@ -19,6 +19,8 @@ public:
     ~Renderer() override;
 
     void SetViewport(int width, int height);
+    // The shadow map's side in texels (2048 until set; the page lowers it with its drawing resolution).
+    void SetShadowMapSize(int size);
     // Extra items drawn with the next frame only (tools, tests).
     void Submit(DrawItem item) { _submitted.push_back(std::move(item)); }
     const RenderStats& Stats() const { return _stats; }
@@ -48,5 +50,6 @@ private:
     int _width = 540, _height = 960;
     bool _overlay = false;
     bool _enabled = true;
+    int _shadowMapSize = 0; // 0: as the renderer starts
     float _fps = 0.0f, _frameMs = 0.0f;
 };

@@ -10,6 +10,8 @@ WR_REGISTER_COMPONENT(Canvas) {
     type.Field("_referenceResolution", &Canvas::_referenceResolution);
     type.Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight).Slider(0.0f, 1.0f);
     type.Field("_sortOrder", &Canvas::_sortOrder);
+    type.Field("_minSize", &Canvas::_minSize);
+    type.Field("_safeMargin", &Canvas::_safeMargin).Slider(0.0f, 0.2f);
 }
 
 glm::vec2 Canvas::ScreenSize() const {
@@ -23,7 +25,20 @@ float Canvas::ScaleFactor() const {
     const float match = std::clamp(_matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(screen.x / ref.x);
     const float logHeight = std::log2(screen.y / ref.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    float scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+    if (_minSize.x > 0.0f) scale = std::min(scale, screen.x / _minSize.x);
+    if (_minSize.y > 0.0f) scale = std::min(scale, screen.y / _minSize.y);
+    return scale;
+}
+
+float Canvas::SafeMarginPixels() const {
+    const glm::vec2 screen = ScreenSize();
+    return std::clamp(_safeMargin, 0.0f, 0.45f) * std::min(screen.x, screen.y);
+}
+
+UiRect Canvas::SafeRect() const {
+    const float margin = SafeMarginPixels();
+    return {glm::vec2(margin), ScreenSize() - glm::vec2(margin)};
 }
 
 UiRect Canvas::ScreenRect() const {

@@ -9,6 +9,7 @@ WR_REGISTER_COMPONENT(RectTransform) {
     type.Field("_pivot", &RectTransform::_pivot);
     type.Field("_anchoredPosition", &RectTransform::_anchoredPosition);
     type.Field("_sizeDelta", &RectTransform::_sizeDelta);
+    type.Field("_safeArea", &RectTransform::_safeArea);
 }
 
 Canvas* RectTransform::GetCanvas() const {
@@ -31,6 +32,11 @@ UiRect RectTransform::ScreenRect() const {
             }
             if (&o == &canvas->GetGameObject()) break;
         }
+    if (_safeArea) {
+        const float margin = canvas->SafeMarginPixels();
+        parent.min += glm::vec2(margin);
+        parent.max = glm::max(parent.max - glm::vec2(margin), parent.min);
+    }
 
     const glm::vec2 parentSize = parent.Size();
     const glm::vec2 anchorLo = parent.min + parentSize * _anchorMin;

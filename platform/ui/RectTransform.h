@@ -10,6 +10,8 @@ class Canvas;
 // fractions of the parent, a pivot as a fraction of the element, and offsets in canvas units.
 // With both anchors equal the element has the size `_sizeDelta` and sits at `_anchoredPosition` from
 // its anchor; with spread anchors it stretches and `_sizeDelta` is what it adds to the anchored span.
+// With `_safeArea` the parent's rectangle is first shrunk by the canvas's safe margin on every side, so
+// an element anchored to an edge keeps clear of it on any screen.
 class RectTransform : public Component {
     WR_COMPONENT(RectTransform)
 
@@ -30,6 +32,8 @@ class RectTransform : public Component {
     void SetPivot(const glm::vec2& pivot) { _pivot = pivot; }
     void SetAnchoredPosition(const glm::vec2& position) { _anchoredPosition = position; }
     void SetSizeDelta(const glm::vec2& size) { _sizeDelta = size; }
+    bool InSafeArea() const { return _safeArea; }
+    void SetInSafeArea(bool inside) { _safeArea = inside; }
 
 private:
     glm::vec2 _anchorMin{0.5f, 0.5f};
@@ -37,4 +41,5 @@ private:
     glm::vec2 _pivot{0.5f, 0.5f};
     glm::vec2 _anchoredPosition{0.0f};
     glm::vec2 _sizeDelta{100.0f, 100.0f};
+    bool _safeArea = false;
 };

@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 struct BinaryTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
@@ -59,6 +58,27 @@ TEST_F(BinaryTest, SceneWithAnUnknownFieldExitsTwoNamingTheField) {
     const RunResult missing = RunBinary({"--headless", "--frames", "10", "--scene",
                                          (dir / "none.json").string(), "--data-dir", dir.string()});
     EXPECT_EQ(missing.status, 2) << missing.output;
+}
+
+// A level played with --no-store-level, won, leaves the stored level as it was; plain --level stores it.
+TEST_F(BinaryTest, LevelPlayedWithoutStoringLeavesTheStoredLevel) {
+    std::ofstream(dir / "prefs.json") << R"({"CurrentLevel": 5, "Music": 0})";
+    const auto stored = [&] {
+        std::ifstream in(dir / "prefs.json");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const RunResult unstored = RunBinary({"--headless", "--level", "0", "--no-store-level", "--autoplay",
+                                          "--until-outcome", "--report", "-", "--data-dir", dir.string()});
+    EXPECT_EQ(unstored.status, 0) << unstored.output;
+    EXPECT_NE(unstored.output.find(R"("level_index":0,)"), std::string::npos) << unstored.output;
+    EXPECT_NE(unstored.output.find(R"("outcome":"won")"), std::string::npos) << unstored.output;
+    EXPECT_NE(stored().find(R"("CurrentLevel": 5)"), std::string::npos) << stored();
+
+    const RunResult plain =
+        RunBinary({"--headless", "--level", "0", "--frames", "10", "--data-dir", dir.string()});
+    EXPECT_EQ(plain.status, 0) << plain.output;
+    EXPECT_NE(stored().find(R"("CurrentLevel": 0)"), std::string::npos) << stored();
+    EXPECT_NE(stored().find(R"("Music": 0)"), std::string::npos) << stored();
 }
 
 } // namespace

@@ -76,8 +76,8 @@ TEST_F(Hardening, ACommandLineValueOutOfBoundsIsRefusedShortly) {
 TEST_F(Hardening, ReplayDuringTheSlowMotionPlaysOnAtNormalSpeed) {
     const nlohmann::json r =
         Report({"--level", "0", "--press", "play@5", "--press", "replay@250", "--frames", "700"});
-    // 167 frames at full speed, 83 slowed to a tenth, then 450 at full speed again.
-    EXPECT_NEAR(r["seconds"].get<double>(), 167 / 60.0 + 83 / 600.0 + 450 / 60.0, 0.05) << r.dump();
+    // 150 frames at full speed, 100 slowed to a tenth, then 450 at full speed again.
+    EXPECT_NEAR(r["seconds"].get<double>(), 150 / 60.0 + 100 / 600.0 + 450 / 60.0, 0.05) << r.dump();
 }
 
 TEST_F(Hardening, QuickReplaysStartTheLevelOnce) {

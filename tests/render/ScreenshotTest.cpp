@@ -287,9 +287,10 @@ TEST_F(ScreenshotFixture, StartScreenShowsTheRoadAndABrighterPlayButton) {
     size_t roadPixels = 0;
     const glm::vec3 road = RoadMean(image, {0, 0, image.width, image.height}, roadPixels);
     EXPECT_GT(double(roadPixels) / (double(image.width) * image.height), 0.1) << "the road";
-    // The play button (560 x 200 canvas units centred 420 above the bottom, at half scale): its own yellow
-    // with a dark label, brighter than the road.
-    const Region play{150, 710, 390, 790};
+    // The play button (560 x 200 canvas units centred 300 above the safe area's bottom, which is 3.5% of
+    // the width up, at half scale: 741 to 841 from the top): its own yellow with a dark label, brighter
+    // than the road.
+    const Region play{150, 751, 390, 831};
     const glm::vec3 button = Mean(image, play);
     EXPECT_GT(Share(image, {255, 210, 63}, 40, play.x0, play.y0, play.x1, play.y1), 0.4) << "#ffd23f";
     EXPECT_GT(Share(image, {107, 62, 0}, 40, play.x0, play.y0, play.x1, play.y1), 0.03) << "its label";

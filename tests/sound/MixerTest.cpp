@@ -41,10 +41,12 @@ TEST(SoundFiles, BakedSoundsAreTheRecipesAndLeaveHeadroom) {
             peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.2f);
         EXPECT_LT(peak, 0.6f);
-        if (recipe.name != "music") {
-            EXPECT_LT(std::fabs(clip->samples.front()), 0.01f);
-            EXPECT_LT(std::fabs(clip->samples.back()), 0.001f);
-        } else { // the loop's end flows into its start: no bigger step there than inside
+        // A music loop starts on a zero sample (no click as the game starts) and, like every sound, ends
+        // at silence; its end flows into its start with no bigger step there than inside.
+        const bool loop = recipe.name.rfind("music", 0) == 0;
+        EXPECT_LT(std::fabs(clip->samples.front()), loop ? 1e-6f : 0.01f);
+        EXPECT_LT(std::fabs(clip->samples.back()), 0.001f);
+        if (loop) {
             float largest = 0.0f;
             for (size_t i = 1; i < clip->samples.size(); ++i)
                 largest = std::max(largest, std::fabs(clip->samples[i] - clip->samples[i - 1]));

@@ -18,6 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
+#include "sound/SoundEffects.h"
 #include "sound/SoundFiles.h"
 #include "support/GameScene.h"
 #include "ui/GameSettings.h"
@@ -143,3 +144,34 @@ TEST_F(GameRun, MusicPlaysUnderTheGameWhenEffectsAreOff) {
             << "second " << k / 60;
 }
 } // namespace
+
+// The music loop goes by the level's index: level 2 plays the second loop from the start screen on, a
+// restart keeps it running, and the next level switches to the third; the recording starts on silence.
+TEST_F(GameRun, EachLevelPlaysItsLoopAndARestartKeepsIt) {
+    PreferenceStore::Get().SetInt(GameSettings::Sound, 0);
+    auto run = [&](std::map<int64_t, std::string> script, bool next) {
+        Scene scene;
+        ScriptedTouches touches(scene, std::move(script));
+        std::string error;
+        EXPECT_TRUE(scene.Service<AudioService>().RecordTo(dir / "heard.wav", error)) << error;
+        LoadGame(scene, touches, 1);
+        const SoundEffects* sounds = scene.FindFirst<SoundEffects>();
+        GameObject& panel = scene.FindObject("Canvas")->GetTransform().Find("LevelUpPanel")->GetGameObject();
+        std::vector<int> loops;
+        bool pressed = false;
+        for (int64_t f = 0; f < 1600; ++f) {
+            if (next && !pressed && panel.ActiveSelf()) {
+                touches.Add(f + 1, "LevelUpPanel/Next");
+                pressed = true;
+            }
+            scene.RunFixedFrame();
+            if (loops.empty() || loops.back() != sounds->MusicLoop()) loops.push_back(sounds->MusicLoop());
+        }
+        EXPECT_TRUE(scene.Service<AudioService>().FinishRecording());
+        EXPECT_EQ(ReadPcm(dir / "heard.wav").front(), 0);
+        return loops;
+    };
+    EXPECT_EQ(run({{0, "MainPanel/Play"}, {60, "HudPanel/Replay"}, {150, "HudPanel/TapToStart"}}, false),
+              (std::vector<int>{1}));
+    EXPECT_EQ(run({{0, "MainPanel/Play"}, {180, ""}, {420, ""}}, true), (std::vector<int>{1, 2}));
+}

@@ -21,6 +21,8 @@ class ScriptedTouches : public InputSource {
 public:
     ScriptedTouches(Scene& scene, std::map<int64_t, std::string> script)
         : _scene(scene), _script(std::move(script)) {}
+    // A press (or, with an empty name, a tap at the centre) added while the game runs.
+    void Add(int64_t frame, std::string button) { _script[frame] = std::move(button); }
     void Poll(int64_t frame, std::vector<Touch>& touches, std::set<std::string>&) override {
         if (_ending) touches.push_back({7, *_ending, TouchPhase::Ended});
         _ending.reset();

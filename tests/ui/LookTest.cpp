@@ -3,6 +3,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/WorldText.h"
 #include "ui/JsonScene.h"
 #include "ui/MaterialProvider.h"
 #include "ui/TweenTextExtensions.h"
@@ -10,6 +11,31 @@
 #include "ui/ViewManager.h"
 
 namespace {
+
+// A world text reads looking along its forward. From the other side (the camera gone past a gate) it is
+// drawn turned half round its up, so its glyphs still run left to right as seen, and it stays in place.
+TEST(WorldTextFacing, SeenFromInFrontItTurnsToReadTheRightWay) {
+    Scene scene;
+    GameObject& o = scene.CreateObject("Gate Text");
+    WorldText& text = o.AddComponent<WorldText>();
+    o.GetTransform().SetPosition({2.0f, 1.0f, 10.0f});
+    o.GetTransform().SetForward({0.0f, 0.0f, 1.0f});
+    const struct {
+        glm::vec3 eye;
+        bool turned;
+    } cases[] = {{{2.0f, 3.0f, 0.0f}, false},
+                 {{-5.0f, 1.0f, 9.0f}, false},
+                 {{2.0f, 3.0f, 20.0f}, true},
+                 {{9.0f, 1.0f, 10.5f}, true}};
+    for (const auto& c : cases) {
+        const glm::mat4 m = text.DrawMatrix(c.eye);
+        const glm::vec3 right(m[0]), forward(m[2]), at(m[3]);
+        EXPECT_NEAR(glm::distance(at, glm::vec3(2.0f, 1.0f, 10.0f)), 0.0f, 1e-5f);
+        // The drawn forward points away from the eye: the text is read from behind, never mirrored.
+        EXPECT_GT(glm::dot(forward, at - c.eye), 0.0f) << c.eye.x << " " << c.eye.z;
+        EXPECT_NEAR(right.x, c.turned ? -1.0f : 1.0f, 1e-5f) << c.eye.x << " " << c.eye.z;
+    }
+}
 
 TEST(ViewManagerLook, GroundTakesTheColourSetAndGetsItsOwnColourBack) {
     auto ground = std::make_shared<Material>();

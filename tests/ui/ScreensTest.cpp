@@ -66,8 +66,8 @@ std::string ScreensJson(bool withWinExtras) {
            R"(,
           { "name": "Hint" } ] },
       { "name": "WinText", "components": [ { "type": "WinTextController", "_winText": "WinText/Label",
-          "_orderInLayer": 7, "_winTexts": ["Great!", "Super!"] } ],
-        "children": [ { "name": "Label", "components": [ { "type": "WorldText", "enabled": false } ] } ] },
+          "_winTexts": ["Great!", "Super!"] } ],
+        "children": [ { "name": "Label", "components": [ { "type": "Text", "_fontSize": 100, "enabled": false } ] } ] },
       { "name": "Effects", "components": [ { "type": "WinAnimPlayer", "_threeSources": ["Effects/A", null, "Effects/B"] } ],
         "children": [ { "name": "A", "components": [ { "type": "ParticleSystem" } ],
                         "children": [ { "name": "Child", "components": [ { "type": "ParticleSystem" } ] } ] },
@@ -261,11 +261,15 @@ TEST_F(Screens, ReplayCannotBePressedFromTheWinUntilNext) {
     EXPECT_EQ(replays, 1);
 }
 
-TEST_F(Screens, LossShowsTheGameOverPanelAndClearsProgress) {
+TEST_F(Screens, LossShowsTheGameOverPanelAloneAndClearsProgress) {
     Load();
+    Press("Main/Play");
     ui->OnProgressUpdated(0.3f);
     ui->ShowGameOver();
     EXPECT_TRUE(Shown("GameOver"));
+    EXPECT_FALSE(Shown("Hud")) << "the bar and its 0% stay off the loss screen";
+    Press("GameOver/Restart");
+    EXPECT_TRUE(Shown("Hud"));
     EXPECT_EQ(Score(), "0%");
     EXPECT_EQ(Bar(), 0.0f);
 }
@@ -273,8 +277,7 @@ TEST_F(Screens, LossShowsTheGameOverPanelAndClearsProgress) {
 TEST_F(Screens, WinPlaysEffectsWithChildrenAndPopsARandomWinText) {
     Load(true);
     GameObject& winText = *scene.FindObject("WinText");
-    WorldText& label = *winText.GetTransform().Find("Label")->GetGameObject().GetComponent<WorldText>();
-    EXPECT_EQ(label.SortingOrder(), 7);
+    Text& label = *winText.GetTransform().Find("Label")->GetGameObject().GetComponent<Text>();
     auto effect = [&](const char* path) {
         return scene.FindObject("Effects")
             ->GetTransform()
@@ -290,11 +293,11 @@ TEST_F(Screens, WinPlaysEffectsWithChildrenAndPopsARandomWinText) {
     EXPECT_TRUE(label.Enabled());
     EXPECT_TRUE(label.GetText() == "Great!" || label.GetText() == "Super!") << label.GetText();
 
-    // The text grows to 1.3 in 0.5 s and shrinks back in another 0.5 s.
+    // The text grows to 1.3 times its size in 0.5 s and shrinks back in another 0.5 s.
     Frames(30);
-    EXPECT_NEAR(winText.GetTransform().LocalScale().x, 1.3f, 1e-4f);
+    EXPECT_NEAR(label.FontSize(), 130.0f, 1e-2f);
     Frames(30);
-    EXPECT_NEAR(winText.GetTransform().LocalScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(label.FontSize(), 100.0f, 1e-2f);
     Frames(60);
     EXPECT_FALSE(label.Enabled());
     EXPECT_TRUE(effect("A")->IsEmitting()); // the screens do not stop the effects
@@ -308,11 +311,11 @@ TEST(WinText, AnEmptyListShowsNothing) {
     Scene scene;
     LoadObjects(scene, R"([ { "name": "WinText", "components": [ { "type": "WinTextController",
         "_winText": "WinText/Label", "_winTexts": [] } ],
-        "children": [ { "name": "Label", "components": [ { "type": "WorldText", "enabled": false } ] } ] } ])");
+        "children": [ { "name": "Label", "components": [ { "type": "Text", "_fontSize": 100, "enabled": false } ] } ] } ])");
     scene.FindObject("WinText")->GetComponent<WinTextController>()->ShowText();
     scene.RunFixedFrame();
-    EXPECT_FALSE(scene.FindObject("Label")->GetComponent<WorldText>()->Enabled());
-    EXPECT_EQ(scene.FindObject("WinText")->GetTransform().LocalScale(), glm::vec3(1.0f));
+    EXPECT_FALSE(scene.FindObject("Label")->GetComponent<Text>()->Enabled());
+    EXPECT_EQ(scene.FindObject("Label")->GetComponent<Text>()->FontSize(), 100.0f);
 }
 
 } // namespace

@@ -161,7 +161,7 @@ void SceneDrawing::DrawWorld(Scene& scene, const Camera& camera) {
             _quads.Image(-half, half, texture.empty() ? nullptr : &_textures.Get(texture), e.sprite->Color());
         } else {
             // Laid out in the object's x-y plane, read from behind it (looking along its forward).
-            _quads.SetTransform(e.text->GetTransform().LocalToWorldMatrix());
+            _quads.SetTransform(e.text->DrawMatrix(camera.GetTransform().Position()));
             TextBlock(_quads, e.text->GetText(), {0, 0}, {0, 0}, e.text->CharacterSize() / lineRatio,
                       e.text->Color(), e.text->Alignment());
         }

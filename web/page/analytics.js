@@ -5,7 +5,8 @@
 // whose answer the page never sees: those events stay and go again later, and their ids tell the copies
 // apart. Both go as `text/plain` (NDJSON inside), a type that needs no CORS preflight, which a keepalive
 // request or a beacon cannot always make; the endpoint answers with `Access-Control-Allow-Origin`. Nothing is sent without the player's yes (`AnalyticsConsent` 1 in the preference store), or
-// without an endpoint (the page's `analytics-url`, else assets/analytics.json's "url"). Runs as --pre-js.
+// without an endpoint (the page's `analytics-url`, else assets/analytics.json's "url"). Runs as --pre-js,
+// after the page's own scripts.
 (function () {
   'use strict';
   const OutboxFile = '/data/analytics/outbox.jsonl', PrefsFile = '/data/prefs.json';
