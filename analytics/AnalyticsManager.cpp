@@ -1,10 +1,19 @@
 #include "analytics/AnalyticsManager.h"
 
+#include "meta/Rewards.h"
+#include "platform/scene/Scene.h"
+
 WR_REGISTER_COMPONENT(AnalyticsManager) {
     type.Field("_gameManager", &AnalyticsManager::_gameManager);
+    type.Field("_levelManager", &AnalyticsManager::_levelManager);
 }
 
 void AnalyticsManager::OnStart() {
+    Rewards& rewards = GetScene().Service<Rewards>();
+    _earned = rewards.CoinsEarnedEvent.Listen(this, &AnalyticsManager::OnCoinsEarned);
+    _spent = rewards.CoinsSpentEvent.Listen(this, &AnalyticsManager::OnCoinsSpent);
+    _unlocked = rewards.LookUnlockedEvent.Listen(this, &AnalyticsManager::OnLookUnlocked);
+    _gift = rewards.GiftTakenEvent.Listen(this, &AnalyticsManager::OnGiftTaken);
     if (!_gameManager) return;
     _gameSubscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &AnalyticsManager::OnGameStart));
     _gameSubscriptions.push_back(
@@ -20,4 +29,21 @@ void AnalyticsManager::OnGameFailed(int32_t failedLevel) {
 }
 void AnalyticsManager::OnGameComplete(int32_t completedLevel) {
     LevelCompletedEvent.Raise(completedLevel);
+}
+
+int32_t AnalyticsManager::CurrentLevel() const {
+    const LevelManager* levels = _levelManager.Get();
+    return levels ? levels->CurrentLevelIndex() : 0;
+}
+void AnalyticsManager::OnCoinsEarned(int32_t amount, std::string source) {
+    CoinsEarnedEvent.Raise(CurrentLevel(), amount, source);
+}
+void AnalyticsManager::OnCoinsSpent(int32_t amount, std::string look) {
+    CoinsSpentEvent.Raise(CurrentLevel(), amount, look);
+}
+void AnalyticsManager::OnLookUnlocked(std::string look, std::string how) {
+    LookUnlockedEvent.Raise(CurrentLevel(), look, how);
+}
+void AnalyticsManager::OnGiftTaken(int32_t coins, int32_t day) {
+    GiftTakenEvent.Raise(CurrentLevel(), coins, day);
 }

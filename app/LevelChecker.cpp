@@ -8,7 +8,6 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <numeric>
-#include <thread>
 
 #include "app/CheckPlay.h"
 #include "app/LevelFairness.h"
@@ -75,7 +74,7 @@ double RankCorrelationWithOrder(const std::vector<double>& values) {
 int RunLevelCheck(const RunOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     // Nothing of the game runs in this process: every play happens in a child, so forking stays safe.
-    const int parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int parallel = UsableCores();
     const std::vector<std::string> counted = RunInProcesses(
         1, 1,
         [&](int) {

@@ -21,7 +21,11 @@ const std::map<std::string, std::string>& Buttons() {
         {"share-data", "Canvas/SettingsPanel/Dialog/Card/Share"},
         {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close"},
         {"consent-yes", "Canvas/MainPanel/Consent/Yes"},
-        {"consent-no", "Canvas/MainPanel/Consent/No"}};
+        {"consent-no", "Canvas/MainPanel/Consent/No"},
+        {"shop", "Canvas/MainPanel/Shop"},
+        {"close", "Canvas/ShopPanel/Dialog/Card/Close"},
+        {"gift", "Canvas/MainPanel/GiftPanel/Card/Take"},
+        {"wear-new", "Canvas/LevelUpPanel/Reward/LookBar/NewLook/Wear"}};
     return buttons;
 }
 
@@ -77,16 +81,36 @@ bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& 
     press.button = text.substr(0, at);
     if (ButtonPath(press.button).empty()) {
         error = "--press: unknown button \"" + press.button +
-                "\" (play, next, replay, restart, tap-to-start, " +
-                "settings, sound, music, vibration, share-data, close-settings, consent-yes, consent-no)";
+                "\" (play, next, replay, restart, tap-to-start, settings, sound, music, vibration, "
+                "share-data, close-settings, consent-yes, consent-no, shop, buy-N, wear-N, close, gift, wear-new)";
         return false;
     }
     return true;
 }
 
+namespace {
+// The shop's looks are numbered from 1, as its cards stand: buy-N and wear-N.
+constexpr int ShopLooks = 8;
+
+std::string ShopItemButton(const std::string& name) {
+    for (const char* kind : {"buy-", "wear-"}) {
+        const std::string prefix = kind;
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        int n = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec != std::errc() || ptr != digits.data() + digits.size() || n < 1 || n > ShopLooks ||
+            digits != std::to_string(n))
+            return "";
+        return "Canvas/ShopPanel/Dialog/Card/Items/Look" + digits + (prefix == "buy-" ? "/Buy" : "/Wear");
+    }
+    return "";
+}
+} // namespace
+
 std::string ButtonPath(const std::string& name) {
     auto it = Buttons().find(name);
-    return it == Buttons().end() ? "" : it->second;
+    return it == Buttons().end() ? ShopItemButton(name) : it->second;
 }
 
 GameObject* FindButtonObject(Scene& scene, const std::string& name) {
@@ -101,6 +125,11 @@ GameObject* FindButtonObject(Scene& scene, const std::string& name) {
 std::string ButtonName(const std::string& path) {
     for (const auto& [name, buttonPath] : Buttons())
         if (buttonPath == path) return name;
+    for (int n = 1; n <= ShopLooks; ++n)
+        for (const char* kind : {"buy-", "wear-"}) {
+            const std::string name = kind + std::to_string(n);
+            if (ShopItemButton(name) == path) return name;
+        }
     return "";
 }
 

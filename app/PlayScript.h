@@ -8,7 +8,7 @@
 struct PlayScript {
     std::set<int64_t> tapFrames;
     struct Press {
-        std::string button; // play, next, replay, restart, tap-to-start
+        std::string button; // play, next, shop, buy-3, gift, ... (see ButtonPath)
         int64_t frame = 0;
     };
     std::vector<Press> presses;

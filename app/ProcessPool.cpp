@@ -1,13 +1,32 @@
 #include "app/ProcessPool.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sched.h>
 #include <sstream>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+int UsableCores() {
+    // A fixed cpu_set_t holds 1024 CPUs: grow the set until the kernel's mask fits.
+    for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (!set) break;
+        const size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const int got = ::sched_getaffinity(0, size, set);
+        const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+        const bool tooSmall = got != 0 && errno == EINVAL;
+        CPU_FREE(set);
+        if (count > 0) return count;
+        if (!tooSmall) break;
+    }
+    return 1;
+}
 
 std::vector<std::string> RunInProcesses(int jobs, int parallel, const std::function<std::string(int)>& job,
                                         const std::function<void(int, const std::string&)>& done) {
@@ -19,9 +38,10 @@ std::vector<std::string> RunInProcesses(int jobs, int parallel, const std::funct
 
     std::map<pid_t, int> running;
     int next = 0;
+    if (parallel <= 0) parallel = UsableCores();
     std::fflush(nullptr); // buffered output must not be written again by the children
     while (next < jobs || !running.empty()) {
-        while (next < jobs && static_cast<int>(running.size()) < std::max(parallel, 1)) {
+        while (next < jobs && static_cast<int>(running.size()) < parallel) {
             const pid_t pid = fork();
             if (pid == 0) {
                 int status = 1;

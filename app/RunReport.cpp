@@ -6,6 +6,7 @@
 #include "crowd/PlayerGroupManager.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "meta/Rewards.h"
 #include "platform/scene/Scene.h"
 
 void RunReport::OnEndOfFrame() {
@@ -38,5 +39,8 @@ std::string RunReport::ToJson() const {
     j["runners_max"] = _runnersMax;
     j["runners_final"] = _runnersFinal;
     j["progress"] = progress ? std::round(progress->ProjectionPercentage() * 10000.0) / 10000.0 : 0.0;
+    const auto* rewards = scene.FindService<Rewards>();
+    j["coins"] = rewards ? rewards->Coins() : 0;
+    j["coins_earned"] = rewards ? rewards->EarnedThisRun() : 0;
     return j.dump();
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/PlaySession.h"
+#include "app/StepClock.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/capture/FrameCapture.h"
@@ -42,22 +43,9 @@ bool SaveFrame(Renderer& renderer, const std::filesystem::path& file) {
     return false;
 }
 
-// Keeps the frame rate at the scene's target (60 when unset) even where vsync does not block.
-class FramePacer {
-public:
-    void Wait(int targetFrameRate) {
-        const auto period = std::chrono::duration<double>(1.0 / (targetFrameRate > 0 ? targetFrameRate : 60));
-        _next += std::chrono::duration_cast<Clock::duration>(period);
-        const auto now = Clock::now();
-        if (_next > now)
-            std::this_thread::sleep_until(_next);
-        else if (now - _next > std::chrono::milliseconds(100))
-            _next = now; // fell far behind (a hitch): start afresh instead of racing to catch up
-    }
-
-private:
-    Clock::time_point _next = Clock::now();
-};
+double SecondsNow() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 int RunWindowed(const RunOptions& options) {
@@ -94,15 +82,22 @@ int RunWindowed(const RunOptions& options) {
     PlaySession session;
     if (!session.Start(scene, options, &source)) return session.Status();
 
+    // A screenshot run draws every step as fast as it can, so the picture is reproducible. A play runs
+    // the same fixed steps as a headless run, paced by real time, so the frame a touch begins in (and
+    // the one `--record-taps` writes) is the step it fell in, and a recording replays headless.
     const bool shooting = !options.screenshot.empty();
     const Time& time = scene.GetTime();
-    FramePacer pacer;
+    StepClock steps(time.fixedDeltaTime,
+                    std::max(1, static_cast<int>(time.maximumDeltaTime / time.fixedDeltaTime)));
+    steps.Start(SecondsNow());
     auto last = Clock::now();
     double fpsWindow = 0.0;
     int fpsFrames = 0;
     bool running = true;
     int status = 0;
     while (running) {
+        if (!shooting)
+            std::this_thread::sleep_for(std::chrono::duration<double>(steps.UntilNext(SecondsNow())));
         bool screenshotKey = false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -112,40 +107,42 @@ int RunWindowed(const RunOptions& options) {
                 if (e.key.keysym.sym == SDLK_F3) renderer.ToggleOverlay();
                 if (e.key.keysym.sym == SDLK_F12) screenshotKey = true;
             }
+            // Touches go to the first step of this frame: the earliest one that can see them.
             source.Handle(e);
         }
         if (!running) break;
         const auto [w, h] = updateSize();
         renderer.SetViewport(w, h);
 
+        const int due = shooting ? 1 : steps.Due(SecondsNow());
+        if (due == 0) continue; // woken early: nothing new to show
         const auto now = Clock::now();
-        const float real = std::chrono::duration<float>(now - last).count();
+        fpsWindow += std::chrono::duration<double>(now - last).count();
         last = now;
-        fpsWindow += real;
         if (++fpsFrames >= 30) {
             renderer.SetFrameTiming(float(fpsFrames / fpsWindow), float(fpsWindow / fpsFrames * 1000.0));
             fpsWindow = 0.0;
             fpsFrames = 0;
         }
-        // A screenshot run is reproducible: one fixed step per frame, as headless runs.
-        scene.RunFrame(shooting ? time.fixedDeltaTime : real);
+        for (int i = 0; i < due && running; ++i) {
+            renderer.SetEnabled(i + 1 == due); // only the last step of a shown frame is drawn
+            scene.RunFrame(time.fixedDeltaTime);
+            running = !session.ShouldStop(scene);
+        }
+        renderer.SetEnabled(true);
 
         // The frame just drawn is still in the back buffer: the capture reads it before the swap.
         if (screenshotKey)
             scene.Service<FrameCapture>().Capture("ScreenShots/f12-" + std::to_string(time.frameCount) + "_" +
                                                   std::to_string(w) + "x" + std::to_string(h) + ".png");
-        if (session.ShouldStop(scene)) {
-            if (shooting && !SaveFrame(renderer, options.screenshot)) status = 1;
-            if (shooting) {
-                const RenderStats& s = renderer.Stats();
-                std::cout << "render: draw calls " << s.drawCalls << ", mesh draws " << s.meshDrawCalls
-                          << ", crowd draws " << s.batchedDrawCalls << " (" << s.batchedMeshes << " meshes), "
-                          << s.triangles << " triangles, " << s.particles << " particles\n";
-            }
-            running = false;
+        if (!running && shooting) {
+            if (!SaveFrame(renderer, options.screenshot)) status = 1;
+            const RenderStats& s = renderer.Stats();
+            std::cout << "render: draw calls " << s.drawCalls << ", mesh draws " << s.meshDrawCalls
+                      << ", crowd draws " << s.batchedDrawCalls << " (" << s.batchedMeshes << " meshes), "
+                      << s.triangles << " triangles, " << s.particles << " particles\n";
         }
         window.Swap();
-        if (!shooting) pacer.Wait(time.targetFrameRate);
     }
     if (!session.Finish(scene)) status = 1;
     PreferenceStore::Get().Save();

@@ -5,8 +5,10 @@
 #include "core/Maths.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "jelly/JellyController.h"
+#include "meta/RunnerLook.h"
 #include "platform/debug/DebugDraw.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
 
@@ -180,6 +182,9 @@ void PlayerController::RotateOnTap() {
     Ref<GameObject> trail;
     if (_driftTrail) {
         GameObject& copy = GetScene().Instantiate(_driftTrail, &GetTransform());
+        if (const RunnerLook* look = GetComponent<RunnerLook>())
+            if (ParticleSystem* particles = copy.GetComponent<ParticleSystem>())
+                look->TintDriftTrail(*particles);
         copy.SetActive(true);
         trail = &copy;
     }

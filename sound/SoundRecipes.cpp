@@ -198,6 +198,12 @@ std::vector<SoundRecipe> MakeGameSounds(int rate) {
         t.Tone(0.0, 0.06, 1300.0, 1000.0, 1.0, 0.002, 0.012, {1.0, 0.2});
         out.push_back({"button", t.Normalised(0.35f)});
     }
+    {
+        Track t(rate, 0.12); // a bright coin clink, two bell partials a fifth apart: a step of the count-up
+        t.Tone(0.0, 0.12, 1975.5, 1975.5, 1.0, 0.002, 0.05, {1.0, 0.0, 0.2});
+        t.Tone(0.025, 0.095, 2637.0, 2637.0, 0.7, 0.002, 0.04, {1.0, 0.0, 0.15});
+        out.push_back({"coin", t.Normalised(0.3f)});
+    }
     out.push_back({"music", Music(rate, Tunes[0])});
     out.push_back({"music2", Music(rate, Tunes[1])});
     out.push_back({"music3", Music(rate, Tunes[2])});

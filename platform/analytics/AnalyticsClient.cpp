@@ -193,6 +193,14 @@ bool AnalyticsClient::ClearOutbox() {
     return ok;
 }
 
+bool AnalyticsClient::SendEvent(const std::string& type, const std::string& status,
+                                const nlohmann::json& fields) {
+    nlohmann::json event = {{"type", type}, {"status", status}};
+    if (fields.is_object()) event.update(fields);
+    // Kept like every other event: with the common fields, and only without a no.
+    return SendEvent(std::move(event));
+}
+
 bool AnalyticsClient::Append(const std::string& line) {
     std::lock_guard lock(_fileMutex);
     // Never through a link: neither the folder nor the outbox may point elsewhere.

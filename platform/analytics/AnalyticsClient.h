@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 
 class AnalyticsTransport;
@@ -60,6 +60,8 @@ public:
     AnalyticsConsent Consent() const { return _consent; }
     // Called (on the thread that made the change) after every kept event and every consent change.
     void SetChangeListener(std::function<void()> listener);
+    // Any other event: its type and status, then `fields` (amounts, level, item), time and session.
+    bool SendEvent(const std::string& type, const std::string& status, const nlohmann::json& fields);
 
     void SetTransport(AnalyticsTransport* transport) { _transport = transport; }
     // Hands the outbox to the transport and keeps only what it did not accept; false when nothing went.

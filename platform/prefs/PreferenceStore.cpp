@@ -109,7 +109,8 @@ void PreferenceStore::Load() {
     if (!std::filesystem::exists(_file, ec)) return; // first run
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(ReadBoundedFile(_file, MaxFileBytes));
+        root =
+            nlohmann::json::parse(_read ? _read(_file, MaxFileBytes) : ReadBoundedFile(_file, MaxFileBytes));
         if (!root.is_object()) throw std::runtime_error("not a JSON object");
     } catch (const std::exception& e) {
         const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(

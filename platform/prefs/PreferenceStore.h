@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -15,6 +16,11 @@ class PreferenceStore {
 public:
     // The process-wide store the game uses; Open() points it at a data folder.
     static PreferenceStore& Get();
+    // Reads the whole file, at most maxBytes, or throws std::runtime_error with the reason.
+    using FileReader = std::function<std::string(const std::filesystem::path& file, std::size_t maxBytes)>;
+    PreferenceStore() = default;
+    // A store that reads its file through `read` (tests hand in one that fails as a disk can).
+    explicit PreferenceStore(FileReader read) : _read(std::move(read)) {}
     void Open(const std::filesystem::path& dataDir);
 
     // A value of the other type gives the fallback, with a warning (once per key).
@@ -38,6 +44,7 @@ public:
 private:
     void Load();
     void WarnOnce(const std::string& key, const std::string& message) const;
+    FileReader _read;
     std::filesystem::path _file;
     std::map<std::string, std::variant<int32_t, std::string>> _values;
     // Values the store cannot use, as JSON text, kept until the game writes or deletes their key.

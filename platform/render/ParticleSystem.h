@@ -32,6 +32,13 @@ class ParticleSystem : public Component {
     bool IsAlive() const { return _emitting || !_particles.empty(); }
     const std::vector<Particle>& Particles() const { return _particles; }
     glm::vec4 ColorAt(float lifeFraction) const;
+    const glm::vec4& StartColor() const { return _startColor; }
+    const glm::vec4& EndColor() const { return _endColor; }
+    // Colours of particles emitted from now on and of those alive (colour is read over their life).
+    void SetColors(const glm::vec4& start, const glm::vec4& end) {
+        _startColor = start;
+        _endColor = end;
+    }
     float SizeAt(const Particle& p) const;
 
     void OnEnabled() override;

@@ -36,13 +36,14 @@ struct Delivery : ::testing::Test {
     }
 };
 
-// (status, id) of each event, in order; and every event id differs.
+// (status, id) of each progression event, in order; and every event id differs.
 std::vector<std::string> Progression(const std::vector<std::string>& events) {
     std::vector<std::string> out;
     std::set<std::string> ids;
     for (const std::string& line : events) {
         const nlohmann::json e = nlohmann::json::parse(line);
         EXPECT_TRUE(ids.insert(e.at("eventId").get<std::string>()).second) << line;
+        if (e.at("type") != "progression") continue; // rewards (coins earned) go too, as they are
         out.push_back(e.at("status").get<std::string>() + " " + e.at("id").get<std::string>());
     }
     return out;
@@ -90,7 +91,7 @@ TEST_F(Delivery, EventsWaitForADownEndpointAndGoOutOnceOnTheNextRun) {
     Answer(1);
     const RunResult down = Play(0, downUrl);
     ASSERT_EQ(down.status, 0) << down.output;
-    EXPECT_EQ(OutboxSize(), 2u);
+    EXPECT_EQ(OutboxSize(), 3u); // start, the coins of the win, complete
 
     LocalHttpServer server;
     const RunResult next = Play(1, server.Url());
@@ -110,7 +111,7 @@ TEST_F(Delivery, WithoutAYesNothingIsPosted) {
         const RunResult run = Play(0, server.Url());
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(server.Requests(), 0);
-        EXPECT_EQ(OutboxSize(), answer < 0 ? 2u : 0u) << "kept until asked; nothing kept after a no";
+        EXPECT_EQ(OutboxSize(), answer < 0 ? 3u : 0u) << "kept until asked; nothing kept after a no";
     }
 }
 

@@ -144,15 +144,26 @@ TEST_F(PrefsTest, TwoCorruptFilesInTheSameSecondAreBothKept) {
     EXPECT_EQ(SetAside().size(), 2u);
 }
 
-TEST_F(PrefsTest, UnreadableFileIsSetAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+TEST_F(PrefsTest, AFileThatCannotBeReadIsSetAsideWhole) {
     fs::create_directories(dir);
-    std::ofstream(dir / "prefs.json") << "{ \"CurrentLevel\": 5 }";
-    fs::permissions(dir / "prefs.json", fs::perms::none);
-    PreferenceStore store;
+    const std::string stored = "{ \"CurrentLevel\": 5 }";
+    std::ofstream(dir / "prefs.json") << stored;
+    int reads = 0;
+    PreferenceStore store([&](const fs::path&, std::size_t) -> std::string {
+        ++reads;
+        throw std::runtime_error("cannot read the file (Input/output error)");
+    });
     store.Open(dir);
+    EXPECT_EQ(reads, 1);
     EXPECT_FALSE(store.HasKey("CurrentLevel"));
-    EXPECT_EQ(SetAside().size(), 1u);
+    const auto aside = SetAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), stored); // nothing of the player's file is lost
+    // The store goes on on defaults and saves in the file's place.
+    store.SetInt("CurrentLevel", 2);
+    PreferenceStore again;
+    again.Open(dir);
+    EXPECT_EQ(again.GetInt("CurrentLevel"), 2);
 }
 
 TEST_F(PrefsTest, AValueWrittenJustBeforeAKillIsThereAtTheNextStart) {

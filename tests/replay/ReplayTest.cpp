@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -29,9 +30,15 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-// The game's standard output, with the exit status added when it is not 0.
+// The game's standard output, with the exit status added when it is not 0. The recordings hold what the
+// simulation gives; the coins a run earns are the rewards' business and tested with them.
 std::string RunGame(std::vector<std::string> args, bool oneCore) {
     RunResult run = RunBinary(std::move(args), false, oneCore);
+    if (auto report = nlohmann::json::parse(run.output, nullptr, false); report.is_object()) {
+        report.erase("coins");
+        report.erase("coins_earned");
+        run.output = report.dump() + "\n";
+    }
     if (run.status != 0) run.output += " [exit status " + std::to_string(run.status) + "]";
     return run.output;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,7 +23,10 @@ void PinToFirstCore() {
     if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
 }
 
-RunResult Run(std::vector<std::string> args, bool withStandardError, bool oneCore, const rlimit* fileLimit) {
+// Runs `program` (found on the PATH) with `args`, as RunBinary describes. `extraAsanOptions` are added to
+// the child's ASAN_OPTIONS (later options win).
+RunResult Run(const std::string& program, std::vector<std::string> args, bool withStandardError, bool oneCore,
+              const rlimit* fileLimit, const std::string& extraAsanOptions = "") {
     int out[2];
     if (::pipe(out) != 0) return {-1, "pipe failed"};
     const pid_t child = ::fork();
@@ -32,16 +36,22 @@ RunResult Run(std::vector<std::string> args, bool withStandardError, bool oneCor
             std::signal(SIGXFSZ, SIG_IGN); // stays ignored through exec
             if (::setrlimit(RLIMIT_FSIZE, fileLimit) != 0) ::_exit(126);
         }
+        if (!extraAsanOptions.empty()) {
+            const char* options = std::getenv("ASAN_OPTIONS");
+            const std::string all =
+                (options && *options ? std::string(options) + ":" : "") + extraAsanOptions;
+            ::setenv("ASAN_OPTIONS", all.c_str(), 1);
+        }
         ::dup2(out[1], 1);
         if (withStandardError) ::dup2(out[1], 2);
         ::close(out[0]);
         ::close(out[1]);
-        static std::string binary = WR_BINARY;
-        std::vector<char*> argv{binary.data()};
+        std::string name = program;
+        std::vector<char*> argv{name.data()};
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(binary.c_str(), argv.data());
+        ::execvp(name.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -59,12 +69,18 @@ RunResult Run(std::vector<std::string> args, bool withStandardError, bool oneCor
 } // namespace
 
 RunResult RunBinary(std::vector<std::string> args, bool withStandardError, bool oneCore) {
-    return Run(std::move(args), withStandardError, oneCore, nullptr);
+    return Run(WR_BINARY, std::move(args), withStandardError, oneCore, nullptr);
 }
 
 RunResult RunBinaryWithFileLimit(std::vector<std::string> args, unsigned long bytes) {
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = bytes;
-    return Run(std::move(args), true, false, &limit);
+    return Run(WR_BINARY, std::move(args), true, false, &limit);
+}
+
+RunResult RunInWindow(std::vector<std::string> args) {
+    args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1024x24", WR_BINARY});
+    // Mesa leaks a little at unload: a sanitizer build must not count it.
+    return Run("xvfb-run", std::move(args), true, false, nullptr, "detect_leaks=0");
 }
