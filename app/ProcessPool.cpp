@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 int UsableCores() {
+#ifdef __EMSCRIPTEN__
+    return 1; // the page runs on one thread and has no CPU affinity to ask
+#else
     // A fixed cpu_set_t holds 1024 CPUs: grow the set until the kernel's mask fits.
     for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
         cpu_set_t* set = CPU_ALLOC(cpus);
@@ -26,6 +29,7 @@ int UsableCores() {
         if (!tooSmall) break;
     }
     return 1;
+#endif
 }
 
 std::vector<std::string> RunInProcesses(int jobs, int parallel, const std::function<std::string(int)>& job,
