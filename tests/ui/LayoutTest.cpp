@@ -275,7 +275,7 @@ TEST_F(Layout, PlayingWinAndNextLevel) {
 }
 
 // A fresh data folder on a new day: the start screen with the gift card under PLAY, taken; then the
-// shop, a look too dear for the coins (its refusal message), and one bought.
+// shop, a look too dear for the coins (its refusal message), and one bought and worn.
 TEST_F(Layout, GiftCardAndShop) {
     Start(0, {});
     Check("start with the gift card", [&] { return Shown("Canvas/MainPanel/GiftPanel/Card"); });
@@ -290,10 +290,7 @@ TEST_F(Layout, GiftCardAndShop) {
     Press("MainPanel/Shop");
     Check("shop, rich", [&] { return Shown("Canvas/ShopPanel/Dialog"); });
     Press("ShopPanel/Dialog/Card/Items/Look2/Buy");
-    Check("shop, a look bought", [&] {
-        return Shown("Canvas/ShopPanel/Dialog/Card/Items/Look2") &&
-               !Shown("Canvas/ShopPanel/Dialog/Card/Items/Look2/Buy");
-    });
+    Check("shop, a look bought", [&] { return Shown("Canvas/ShopPanel/Dialog/Card/Items/Look2/Worn"); });
 }
 
 // Level 2 won with the look bar at 80%: the coins paid counting up and flying to the counter, the bar
@@ -310,7 +307,8 @@ TEST_F(Layout, WinRewardAndUnlock) {
     });
     Check("win panel, new look with WEAR", [&] { return Shown(reward + "LookBar/NewLook/Wear"); });
     Press("LevelUpPanel/Reward/LookBar/NewLook/Wear");
-    Check("win panel, new look worn", [&] { return TextOf(reward + "LookBar/NewLook/Wear/Label") == "WORN"; });
+    Check("win panel, new look worn",
+          [&] { return TextOf(reward + "LookBar/NewLook/Wear/Label") == "WORN"; });
 }
 
 // The last level won: the ending message over the win word, then over the win panel.
