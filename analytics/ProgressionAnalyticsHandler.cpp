@@ -1,5 +1,6 @@
 #include "analytics/ProgressionAnalyticsHandler.h"
 
+#include "analytics/PlayDataConsent.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/app/DataDir.h"
 
@@ -7,6 +8,7 @@ WR_REGISTER_COMPONENT(ProgressionAnalyticsHandler) {}
 
 void ProgressionAnalyticsHandler::Init() {
     AnalyticsClient::Get().Initialize(DataDir::Get());
+    PlayDataConsent::Apply();
     _analyticsManager = GetComponent<AnalyticsManager>();
     if (!_analyticsManager) return;
     AnalyticsManager& manager = *_analyticsManager;

@@ -1,7 +1,9 @@
 #include "analytics/RetentionAnalytics.h"
 
+#include <algorithm>
 #include <spdlog/spdlog.h>
 
+#include "platform/analytics/AnalyticsClient.h"
 #include "platform/clock/Clock.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -18,6 +20,13 @@ void RetentionAnalytics::OnStart() {
     // A stored date this culture cannot read (the device's culture changed) ends the check for this run.
     _firstRunDate = clock.ParseGeneral(text);
     if (!_firstRunDate) return;
+    // Every analytics event carries the calendar days since the first start: returns show in the data.
+    LocalDateTime firstDay = *_firstRunDate, today = clock.Now();
+    firstDay.hour = firstDay.minute = firstDay.second = 0;
+    today.hour = today.minute = today.second = 0;
+    const int64_t days = LocalDateTime::WholeDaysBetween(firstDay, today);
+    AnalyticsClient::Get().SetDaysSinceFirstStart(
+        static_cast<int32_t>(std::clamp<int64_t>(days, 0, 1 << 30)));
     DetectRetention();
 }
 

@@ -121,24 +121,25 @@ int RunLevelCheck(const RunOptions& options) {
             const std::string failure = f.Failure(i == 0);
             good &= failure.empty();
             std::printf(
-                "[%2d/%d] level %2d: autoplay %s in %.1f s, windows %s, win rate %.0f%% / %.0f%%%s%s\n",
+                "[%2d/%d] level %2d: autoplay %s in %.1f s, windows %s, win rate %.0f%% / %.0f%%%s%s%s%s\n",
                 ++finished, count, i + 1, f.autoplay.c_str(), f.seconds, Windows(f).c_str(),
-                100.0 * f.winRate100, 100.0 * f.winRate167,
-                failure.empty() ? "" : "  <-- FAILS: ", failure.c_str());
+                100.0 * f.winRate100, 100.0 * f.winRate167, f.Holes().empty() ? "" : ", holes: ",
+                f.Holes().c_str(), failure.empty() ? "" : "  <-- FAILS: ", failure.c_str());
             std::fflush(stdout);
         });
 
     std::printf("\n| level | seconds | runners | taps | tap windows (frames) | arrow in window (%%) | "
-                "+-8 frames | at arrows | tapping all the time | win 100 ms | win 167 ms | verdict |\n");
-    std::printf("|---:|---:|---:|---:|---|---|---|---|---|---:|---:|---|\n");
+                "+-8 frames | at arrows | tapping all the time | win 100 ms | win 167 ms | holes | verdict |\n");
+    std::printf("|---:|---:|---:|---:|---|---|---|---|---|---:|---:|---|---|\n");
     std::vector<double> rates;
     for (const LevelFairness& f : levels) {
         const std::string failure = f.Failure(f.level == 0);
-        std::printf("| %d | %.1f | %d | %zu | %s | %s | %s | %s | %s | %.0f%% | %.0f%% | %s |\n", f.level + 1,
+        const std::string holes = f.Holes();
+        std::printf("| %d | %.1f | %d | %zu | %s | %s | %s | %s | %s | %.0f%% | %.0f%% | %s | %s |\n", f.level + 1,
                     f.seconds, f.runnersFinal, f.windows.size(), Windows(f).c_str(), ArrowPlaces(f).c_str(),
                     f.earlier8Wins && f.later8Wins ? "won" : "lost", f.atArrows.c_str(),
                     f.spamLoses ? "lost" : "won", 100.0 * f.winRate100, 100.0 * f.winRate167,
-                    failure.empty() ? "ok" : failure.c_str());
+                    holes.empty() ? "-" : holes.c_str(), failure.empty() ? "ok" : failure.c_str());
         rates.push_back(f.winRate167);
     }
     const double rho = RankCorrelationWithOrder(rates);

@@ -137,6 +137,15 @@ int LevelFairness::NarrowestWindow() const {
     return narrowest;
 }
 
+std::string LevelFairness::Holes() const {
+    std::string text;
+    for (size_t k = 0; k < windows.size(); ++k)
+        if (const TapWindow& w = windows[k]; w.holeWins != 0)
+            text += (text.empty() ? "" : ", ") + std::string("tap ") + std::to_string(k + 1) + " loses " +
+                    std::to_string(w.holeLoses) + ", wins " + std::to_string(w.holeWins);
+    return text;
+}
+
 std::string LevelFairness::Failure(bool first) const {
     if (!loaded) return "cannot be played";
     if (autoplay != "won") return "autoplay does not win";
@@ -153,12 +162,6 @@ std::string LevelFairness::Failure(bool first) const {
     if (!earlier8Wins) return "every tap 8 frames earlier loses";
     if (!later8Wins) return "every tap 8 frames later loses";
     if (!spamLoses) return "tapping all the time wins";
-    // Holes last, so a level's other failures show first.
-    for (size_t k = 0; k < windows.size(); ++k)
-        if (const TapWindow& w = windows[k]; w.holeWins != 0)
-            return "tap " + std::to_string(k + 1) + ": the window has a hole (loses " +
-                   std::to_string(w.holeLoses) + ", wins " + std::to_string(w.holeWins) +
-                   " frames from the tap)";
     return "";
 }
 

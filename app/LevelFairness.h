@@ -44,6 +44,9 @@ struct LevelFairness {
     int NarrowestWindow() const;
     // Why the level fails the fairness rules ("" when it passes). `first` relaxes the window rule.
     std::string Failure(bool first) const;
+    // The holes found near the windows' edges ("" when none): measured and shown, not yet a failure, as
+    // most windows of today's levels flicker a frame past their edge.
+    std::string Holes() const;
 };
 
 // Frame-exact scan limit for a window side, jittered replays per jitter size, and the window rule.

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/AnalyticsReport.h"
 #include "app/BakeTool.h"
 #include "app/GenerateTool.h"
 #include "app/HeadlessRunner.h"
@@ -11,6 +12,7 @@
 #include "app/SoundBake.h"
 #include "app/WindowRunner.h"
 #include "levelgen/LevelGenerator.h"
+#include "platform/analytics/AnalyticsConfig.h"
 #ifdef __EMSCRIPTEN__
 #include "app/WebRunner.h"
 #endif
@@ -43,8 +45,9 @@ int main(int argc, char** argv) {
     app.add_option("--taps", options.tapsFile,
                    "scripted input: a frame per line (a tap), or NAME@FRAME (a press)");
     app.add_option("--press", options.presses,
-                   "press a screen button at a frame: play, next, replay, restart, "
-                   "tap-to-start (NAME@FRAME, repeatable)");
+                   "press a screen button at a frame: play, next, replay, restart, tap-to-start, "
+                   "settings, sound, music, vibration, share-data, close-settings, consent-yes, "
+                   "consent-no (NAME@FRAME, repeatable)");
     app.add_option("--report", options.reportFile,
                    "write a JSON line about the run at its end (- for stdout)");
     app.add_option("--record-taps", options.recordTapsFile,
@@ -58,6 +61,12 @@ int main(int argc, char** argv) {
     app.add_flag("--until-outcome", options.stopAtOutcome, "end the run when the level is won or lost");
     app.add_option("--audio-out", options.audioOut,
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
+    app.add_option("--analytics-url", options.analyticsUrl,
+                   "send analytics events to this http:// or https:// endpoint (with the player's yes)")
+        ->check([](const std::string& url) {
+            std::string error;
+            return CheckAnalyticsUrl(url, error) ? std::string() : error;
+        });
     bool checkLevels = false;
     app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
     std::string checkRange, generatedRange;
@@ -75,6 +84,16 @@ int main(int argc, char** argv) {
     CLI::App* bakeSounds = app.add_subcommand("bake-sounds", "synthesise the game's sounds into WAV files");
     std::string soundDir;
     bakeSounds->add_option("dir", soundDir, "where to write them (default: assets/sounds/)");
+    CLI::App* report = app.add_subcommand(
+        "analytics-report",
+        "print the level funnel and returns of analytics outboxes or an endpoint's NDJSON");
+    std::vector<std::string> reportFiles;
+    report->add_option("files", reportFiles, "outbox.jsonl or NDJSON files")
+        ->required()
+        ->check(CLI::ExistingFile);
+    std::string reportFormat = "table";
+    report->add_option("--format", reportFormat, "table (default) or json")
+        ->check(CLI::IsMember({"table", "json"}));
     CLI::App* generate = app.add_subcommand("generate", "write the generated level of a level number");
     int generateNumber = LevelGen::FirstGeneratedNumber;
     uint64_t generateSeed = LevelGen::GameSeed;
@@ -89,6 +108,7 @@ int main(int argc, char** argv) {
     options.storeLevel = !noStoreLevel;
     if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
+    if (report->parsed()) return RunAnalyticsReport(reportFiles, reportFormat);
     if (generate->parsed()) return RunGenerate(generateNumber, generateSeed, generateOut);
     if (!checkRange.empty() || !generatedRange.empty()) {
         const std::string& range = generatedRange.empty() ? checkRange : generatedRange;

@@ -18,7 +18,10 @@ const std::map<std::string, std::string>& Buttons() {
         {"sound", "Canvas/SettingsPanel/Dialog/Card/Sound"},
         {"music", "Canvas/SettingsPanel/Dialog/Card/Music"},
         {"vibration", "Canvas/SettingsPanel/Dialog/Card/Vibration"},
+        {"share-data", "Canvas/SettingsPanel/Dialog/Card/Share"},
         {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close"},
+        {"consent-yes", "Canvas/MainPanel/Consent/Yes"},
+        {"consent-no", "Canvas/MainPanel/Consent/No"},
         {"shop", "Canvas/MainPanel/Shop"},
         {"close", "Canvas/ShopPanel/Dialog/Card/Close"},
         {"gift", "Canvas/MainPanel/GiftPanel/Card/Take"},
@@ -79,7 +82,7 @@ bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& 
     if (ButtonPath(press.button).empty()) {
         error = "--press: unknown button \"" + press.button +
                 "\" (play, next, replay, restart, tap-to-start, settings, sound, music, vibration, "
-                "close-settings, shop, buy-N, wear-N, close, gift, wear-new)";
+                "share-data, close-settings, consent-yes, consent-no, shop, buy-N, wear-N, close, gift, wear-new)";
         return false;
     }
     return true;

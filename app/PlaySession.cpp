@@ -5,8 +5,46 @@
 
 #include "app/RunReport.h"
 #include "app/SceneSetup.h"
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/analytics/AnalyticsConfig.h"
+#include "platform/app/DataDir.h"
 #include "platform/audio/AudioService.h"
+#include "platform/data/Prefab.h"
 #include "platform/scene/Scene.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/analytics/native/AnalyticsUploader.h"
+#else
+class AnalyticsUploader {};
+#endif
+
+namespace {
+// How long the end of a run waits for the last events to go out.
+constexpr std::chrono::milliseconds FinalUploadWait{3000};
+} // namespace
+
+PlaySession::PlaySession() = default;
+PlaySession::~PlaySession() = default;
+
+bool PlaySession::StartAnalytics() {
+    AnalyticsConfig config;
+    std::string error;
+    if (!LoadAnalyticsConfig(Assets::Root() / "analytics.json", config, error)) {
+        std::cerr << "wobble-road: " << error << "\n";
+        return false;
+    }
+    if (!_options.analyticsUrl.empty()) config.url = _options.analyticsUrl;
+    if (!CheckAnalyticsUrl(config.url, error)) {
+        std::cerr << "wobble-road: --analytics-url: " << error << "\n";
+        return false;
+    }
+    AnalyticsClient::Get().Initialize(DataDir::Get());
+#ifdef __EMSCRIPTEN__
+    AnalyticsClient::Get().SetPlatform("page"); // the page's own script uploads
+#else
+    if (!config.url.empty()) _uploader = std::make_unique<AnalyticsUploader>(AnalyticsClient::Get(), config);
+#endif
+    return true;
+}
 
 bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* window) {
     _options = options;
@@ -41,6 +79,10 @@ bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* wi
         _status = 2;
         return false;
     }
+    if (!StartAnalytics()) {
+        _status = 2;
+        return false;
+    }
     return true;
 }
 
@@ -56,6 +98,9 @@ bool PlaySession::ShouldStop(const Scene& scene) const {
 
 bool PlaySession::Finish(Scene& scene) {
     bool ok = true;
+#ifndef __EMSCRIPTEN__
+    if (_uploader) _uploader->Stop(FinalUploadWait);
+#endif
     if (auto* audio = scene.FindService<AudioService>(); audio && !audio->FinishRecording()) {
         std::cerr << "wobble-road: " << audio->RecordingError() << "\n";
         ok = false;

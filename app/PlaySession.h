@@ -5,11 +5,14 @@
 #include "app/RunOptions.h"
 
 class Scene;
+class AnalyticsUploader;
 
 // What every run shares: the scene loaded with its input (window, script, autoplay), the report and the
 // tap recording. Windowed and headless runs differ only in how they step frames.
 class PlaySession {
 public:
+    PlaySession();
+    ~PlaySession();
     // Loads the game scene; false (with a message printed) when the options or the scene are bad.
     // The exit status for that case is in Status().
     bool Start(Scene& scene, const RunOptions& options, InputSource* window);
@@ -21,7 +24,11 @@ public:
     bool Finish(Scene& scene);
 
 private:
+    // Reads the analytics settings and, natively, starts the upload when an endpoint is set.
+    bool StartAnalytics();
+
     RunOptions _options;
+    std::unique_ptr<AnalyticsUploader> _uploader;
     std::unique_ptr<GameInput> _input;
     int _status = 0;
 };

@@ -26,6 +26,7 @@ struct RunOptions {
     bool storeLevel = true;     // false: play `level` without storing it or the levels after it
     bool stopAtOutcome = false; // end the run when the level is won or lost
     std::string audioOut;       // WAV file of what would be heard, in game time
+    std::string analyticsUrl;   // where analytics events go (over assets/analytics.json's URL)
     int checkFirst = 0;         // --check-levels over these level numbers only (0: the whole catalogue)
     int checkLast = 0;
     bool checkGenerated = false; // the range must lie past the hand-made levels

@@ -24,12 +24,15 @@ constexpr Theme Themes[] = {
 constexpr int ThemeLevels = 4;
 constexpr int BreatherEvery = 6;
 
-// 0 at the first generated level, 1 forty levels later, and on more slowly after that.
+// 0 at the first generated level, rising to MaxDifficulty over forty levels and staying there: the level
+// check measured that beyond about 0.33 (seven or eight corners on a road under 6 units) windows narrow to a
+// few frames and taps at the arrows lose, so harder levels would not be fair.
+constexpr double MaxDifficulty = 0.32;
 double Difficulty(int number) {
     const double n = static_cast<double>(std::max(number - FirstGeneratedNumber, 0));
-    const double t = n <= 40.0 ? n / 40.0 : 1.0 + (n - 40.0) / 160.0;
+    const double t = std::min(n / 40.0, 1.0) * MaxDifficulty;
     const bool breather = number % BreatherEvery == 0;
-    return std::max(0.0, std::min(t, 1.5) - (breather ? 0.35 : 0.0));
+    return std::max(0.0, t - (breather ? 0.12 : 0.0));
 }
 
 uint64_t LevelSeed(int number, uint64_t seed) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analytics/PlayDataConsent.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -16,6 +17,7 @@ WR_REGISTER_COMPONENT(SettingsPanel) {
         .Field("_sound", &SettingsPanel::_sound)
         .Field("_music", &SettingsPanel::_music)
         .Field("_vibration", &SettingsPanel::_vibration)
+        .Field("_share", &SettingsPanel::_share)
         .Field("_onColor", &SettingsPanel::_onColor)
         .Field("_offColor", &SettingsPanel::_offColor)
         .Button("Open", &SettingsPanel::Open)
@@ -31,6 +33,7 @@ void SettingsPanel::OnStart() {
     listen(_sound, &SettingsPanel::ToggleSound);
     listen(_music, &SettingsPanel::ToggleMusic);
     listen(_vibration, &SettingsPanel::ToggleVibration);
+    listen(_share, &SettingsPanel::ToggleShare);
     GameSettings::Apply(GetScene());
     ShowAll();
 }
@@ -49,9 +52,17 @@ void SettingsPanel::Toggle(const char* key) {
     ShowAll();
 }
 
+void SettingsPanel::ToggleShare() {
+    PlayDataConsent::Set(PlayDataConsent::Stored() != true);
+    ShowAll();
+}
+
 void SettingsPanel::Show(Button* toggle, const char* key) {
+    Show(toggle, GameSettings::IsOn(key));
+}
+
+void SettingsPanel::Show(Button* toggle, bool on) {
     if (!toggle) return;
-    const bool on = GameSettings::IsOn(key);
     if (auto* image = toggle->GetComponent<Image>()) image->SetColor(on ? _onColor : _offColor);
     if (Transform* state = toggle->GetTransform().Find("State"))
         if (auto* text = state->GetGameObject().GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
@@ -61,4 +72,5 @@ void SettingsPanel::ShowAll() {
     Show(_sound.Get(), GameSettings::Sound);
     Show(_music.Get(), GameSettings::Music);
     Show(_vibration.Get(), GameSettings::Vibration);
+    Show(_share.Get(), PlayDataConsent::Stored() == true);
 }

@@ -7,9 +7,10 @@
 class Button;
 class RectTransform;
 
-// The settings: a gear opens a panel of three switches (sound, music, vibration) and a close button.
-// Each switch stores its choice at once (GameSettings) and shows it: its "State" child reads ON or OFF
-// and its image takes the on or off colour.
+// The settings: a gear opens a panel of switches (sound, music, vibration, sharing play data) and a close
+// button. Each switch stores its choice at once (GameSettings, PlayDataConsent) and shows it: its "State"
+// child reads ON or OFF and its image takes the on or off colour. Sharing reads OFF until the player says
+// yes.
 class SettingsPanel : public Component {
     WR_COMPONENT(SettingsPanel)
 
@@ -21,8 +22,10 @@ private:
     void ToggleSound() { Toggle("Sound"); }
     void ToggleMusic() { Toggle("Music"); }
     void ToggleVibration() { Toggle("Vibration"); }
+    void ToggleShare();
     void Toggle(const char* key);
     void Show(Button* toggle, const char* key);
+    void Show(Button* toggle, bool on);
     void ShowAll();
 
     Ref<Button> _open;
@@ -31,6 +34,7 @@ private:
     Ref<Button> _sound;
     Ref<Button> _music;
     Ref<Button> _vibration;
+    Ref<Button> _share;
     // The gear lives outside the panel: it must not call a panel that is gone.
     std::vector<Subscription> _buttonSubscriptions;
     glm::vec4 _onColor{0.21f, 0.79f, 0.37f, 1.0f};

@@ -72,8 +72,9 @@ function(wr_web_page target)
     -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
     "--js-library=${CMAKE_SOURCE_DIR}/web/sdl-runtime.js" -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=wr_sdl_runtime
     -lidbfs.js "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html")
-  # The page's scripts, in this order (each adds its part to window.wobblePage).
-  set(page_scripts state options storage main)
+  # The page's scripts, in this order (each adds its part to window.wobblePage; the analytics upload,
+  # last, keeps to itself).
+  set(page_scripts state options storage main analytics)
   foreach(name IN LISTS page_scripts)
     target_link_options(${target} PRIVATE "--pre-js=${CMAKE_SOURCE_DIR}/web/page/${name}.js")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/page/${name}.js")

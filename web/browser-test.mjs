@@ -17,6 +17,7 @@ import { serve } from './serve.mjs';
 import { buildMuslMath } from './musl-math.mjs';
 import { serverChecks } from './server-test.mjs';
 import { phoneChecks } from './phone-test.mjs';
+import { checkAnalyticsUpload } from './analytics-check.mjs';
 
 const [pageDir, nativeBinary, shotsArg] = process.argv.slice(2);
 if (!pageDir || !nativeBinary) {
@@ -232,6 +233,9 @@ try {
   const phoneStart = Date.now();
   await phoneChecks({ browser, pageDir, work, check });
   console.log(`phone checks: ${((Date.now() - phoneStart) / 1000).toFixed(0)} s`);
+
+  // 9. Analytics upload (last: it answers the consent question in the saved data; a down endpoint logs errors).
+  await checkAnalyticsUpload(page, open, check);
 } catch (e) {
   check('browser test ran to its end', false, e.stack || String(e));
 } finally {

@@ -14,9 +14,14 @@
 
 #include "platform/analytics/AnalyticsTransport.h"
 
+#ifndef WR_VERSION
+#define WR_VERSION "dev"
+#endif
+
 namespace {
-std::string NewSessionId() {
-    std::random_device device;
+// 128 random bits in hex: sessions, events and players are told apart by these.
+std::string NewRandomId() {
+    static thread_local std::random_device device;
     std::string id;
     char buffer[9];
     for (int i = 0; i < 4; ++i) {
@@ -116,10 +121,11 @@ AnalyticsClient& AnalyticsClient::Get() {
 }
 
 void AnalyticsClient::Initialize(const std::filesystem::path& dataDir) {
+    std::lock_guard lock(_fileMutex);
     if (IsInitialized() && dataDir == _dataDir) return;
     _dataDir = dataDir;
     _outbox = dataDir / "analytics" / "outbox.jsonl";
-    _sessionId = NewSessionId();
+    _sessionId = NewRandomId();
     std::error_code error;
     std::filesystem::create_directories(_outbox.parent_path(), error);
     if (error) spdlog::warn("analytics: cannot make {}: {}", _outbox.parent_path().string(), error.message());
@@ -130,28 +136,73 @@ bool AnalyticsClient::SendProgression(ProgressionStatus status, const std::strin
         spdlog::warn("analytics: event {} {} before the client was initialised", ToString(status), id);
         return false;
     }
-    const nlohmann::json event = {{"type", "progression"},
-                                  {"status", ToString(status)},
-                                  {"id", id},
-                                  {"time", UtcNow()},
-                                  {"session", _sessionId}};
-    return Append(event.dump() + "\n");
+    return SendEvent({{"type", "progression"}, {"status", ToString(status)}, {"id", id}});
+}
+
+bool AnalyticsClient::SendEvent(nlohmann::json event) {
+    if (!IsInitialized()) {
+        spdlog::warn("analytics: event {} before the client was initialised", event.value("type", "?"));
+        return false;
+    }
+    if (_consent == AnalyticsConsent::No) return false;
+    event["time"] = UtcNow();
+    event["session"] = _sessionId;
+    event["eventId"] = NewRandomId();
+    if (!_player.empty()) event["player"] = _player;
+    event["days"] = _days.load();
+    event["platform"] = _platform;
+    event["version"] = WR_VERSION;
+    const bool kept = Append(event.dump() + "\n");
+    if (kept) Changed();
+    return kept;
+}
+
+void AnalyticsClient::SetPlayer(std::string player) {
+    _player = std::move(player);
+}
+
+std::string NewAnalyticsPlayer() {
+    return NewRandomId();
+}
+
+void AnalyticsClient::SetConsent(AnalyticsConsent consent) {
+    _consent = consent;
+    if (consent == AnalyticsConsent::No) ClearOutbox();
+    Changed();
+}
+
+void AnalyticsClient::SetChangeListener(std::function<void()> listener) {
+    std::lock_guard lock(_listenerMutex);
+    _listener = std::move(listener);
+}
+
+void AnalyticsClient::Changed() {
+    std::lock_guard lock(_listenerMutex);
+    if (_listener) _listener();
+}
+
+bool AnalyticsClient::ClearOutbox() {
+    std::lock_guard lock(_fileMutex);
+    if (!IsInitialized()) return false;
+    const int dir = ::open(_outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return errno == ENOENT;
+    // Removing a name never follows a link: a planted link goes, not what it points to.
+    const bool ok = ::unlinkat(dir, _outbox.filename().c_str(), 0) == 0 || errno == ENOENT;
+    ::close(dir);
+    if (!ok) spdlog::warn("analytics: cannot empty {}", _outbox.string());
+    return ok;
 }
 
 bool AnalyticsClient::SendEvent(const std::string& type, const std::string& status,
                                 const nlohmann::json& fields) {
-    if (!IsInitialized()) {
-        spdlog::warn("analytics: event {} {} before the client was initialised", type, status);
-        return false;
-    }
     nlohmann::json event = {{"type", type}, {"status", status}};
     if (fields.is_object()) event.update(fields);
-    event["time"] = UtcNow();
-    event["session"] = _sessionId;
-    return Append(event.dump() + "\n");
+    // Kept like every other event: with the common fields, and only without a no.
+    return SendEvent(std::move(event));
 }
 
 bool AnalyticsClient::Append(const std::string& line) {
+    std::lock_guard lock(_fileMutex);
     // Never through a link: neither the folder nor the outbox may point elsewhere.
     const int dir = ::open(_outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     std::string problem = dir < 0 ? std::strerror(errno) : "";
@@ -169,24 +220,51 @@ bool AnalyticsClient::Append(const std::string& line) {
 }
 
 bool AnalyticsClient::Flush() {
-    if (!_transport || !IsInitialized()) return false;
+    return _transport && Flush(*_transport) == FlushResult::Sent;
+}
+
+FlushResult AnalyticsClient::Flush(AnalyticsTransport& transport, size_t maxEvents) {
+    if (_consent != AnalyticsConsent::Yes) return FlushResult::Empty;
+    std::filesystem::path outbox;
+    {
+        std::lock_guard lock(_fileMutex);
+        outbox = _outbox;
+    }
+    if (outbox.empty() || maxEvents == 0) return FlushResult::Empty;
     // As for appends, the folder and the outbox are never links: nothing elsewhere is read or replaced.
-    const int dir = ::open(_outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) return false;
-    const std::string name = _outbox.filename().string(), temp = name + ".tmp";
+    const int dir = ::open(outbox.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return errno == ENOENT ? FlushResult::Empty : FlushResult::Failed;
+    const std::string name = outbox.filename().string(), temp = name + ".tmp";
     std::vector<std::string> events;
-    bool ok = ReadLinesAt(dir, name.c_str(), events) && !events.empty() && _transport->Upload(events);
-    // Events appended while uploading stay: keep whatever follows the uploaded ones.
+    if (!ReadLinesAt(dir, name.c_str(), events)) {
+        const bool missing = errno == ENOENT;
+        ::close(dir);
+        return missing ? FlushResult::Empty : FlushResult::Failed;
+    }
+    if (events.empty()) {
+        ::close(dir);
+        return FlushResult::Empty;
+    }
+    if (events.size() > maxEvents) events.resize(maxEvents);
+    // The upload runs without the lock, so the game keeps appending meanwhile.
+    if (_consent != AnalyticsConsent::Yes || !transport.Upload(events)) {
+        ::close(dir);
+        return FlushResult::Failed;
+    }
+    std::lock_guard lock(_fileMutex);
+    // Keep whatever follows the uploaded events: those appended meanwhile and those beyond the batch. An
+    // outbox emptied meanwhile (a no) stays empty.
     std::vector<std::string> all;
-    ok = ok && ReadLinesAt(dir, name.c_str(), all);
+    bool ok = ReadLinesAt(dir, name.c_str(), all) || errno == ENOENT;
     if (!ok) {
         ::close(dir);
-        return false;
+        spdlog::warn("analytics: cannot read {} after an upload", outbox.string());
+        return FlushResult::Failed;
     }
     ::unlinkat(dir, temp.c_str(), 0); // a leftover (or a planted link) goes; the new file is our own
     const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     ok = fd >= 0;
-    for (size_t i = events.size(); i < all.size(); ++i)
+    for (size_t i = std::min(events.size(), all.size()); i < all.size(); ++i)
         ok = ok && WriteAll(fd, all[i] + "\n");
     if (fd >= 0) {
         ok = ok && ::fsync(fd) == 0;
@@ -194,9 +272,10 @@ bool AnalyticsClient::Flush() {
     }
     ok = ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
     if (!ok) {
-        spdlog::warn("analytics: cannot rewrite {} after an upload", _outbox.string());
+        spdlog::warn("analytics: cannot rewrite {} after an upload", outbox.string());
         ::unlinkat(dir, temp.c_str(), 0);
     }
     ::close(dir);
-    return ok;
+    // Accepted either way: a rewrite that failed sends the batch again later, and its ids tell it apart.
+    return FlushResult::Sent;
 }

@@ -136,6 +136,7 @@ TEST(AnalyticsOutbox, WhatTheTransportAcceptedLeavesTheOutbox) {
     const std::filesystem::path dir = FreshDir("outbox_flush");
     AnalyticsClient& client = AnalyticsClient::Get();
     client.Initialize(dir);
+    client.SetConsent(AnalyticsConsent::Yes);
     FakeTransport transport;
     client.SetTransport(&transport);
     client.SendProgression(ProgressionStatus::Start, "Level_1");
@@ -152,6 +153,7 @@ TEST(AnalyticsOutbox, WhatTheTransportAcceptedLeavesTheOutbox) {
     EXPECT_EQ(nlohmann::json::parse(transport.uploads[1][1])["status"], "fail");
     EXPECT_TRUE(ReadOutbox(client.Outbox()).empty());
     client.SetTransport(nullptr);
+    client.SetConsent(AnalyticsConsent::Unasked);
 }
 
 TEST(AnalyticsOutbox, AFlushNeitherReadsNorReplacesThroughALink) {
@@ -160,10 +162,12 @@ TEST(AnalyticsOutbox, AFlushNeitherReadsNorReplacesThroughALink) {
         const std::filesystem::path elsewhere = PlantLinkedOutbox(dir, linkTheFolder, "{\"secret\":1}\n");
         AnalyticsClient& client = AnalyticsClient::Get();
         client.Initialize(dir);
+        client.SetConsent(AnalyticsConsent::Yes);
         FakeTransport transport;
         client.SetTransport(&transport);
         EXPECT_FALSE(client.Flush()) << linkTheFolder;
         client.SetTransport(nullptr);
+        client.SetConsent(AnalyticsConsent::Unasked);
         EXPECT_TRUE(transport.uploads.empty()) << linkTheFolder;
         EXPECT_EQ(ReadText(elsewhere / "outbox.jsonl"), "{\"secret\":1}\n") << linkTheFolder;
         EXPECT_EQ(std::filesystem::directory_iterator(elsewhere)->path().filename(), "outbox.jsonl");

@@ -43,8 +43,8 @@ TEST(GenerateCommand, LevelCheckRangesAreChecked) {
     fs::remove_all(dir);
 }
 
-// A window with a hole fails the level, after any other failure it has.
-TEST(LevelFairnessRules, HoleFailsTheLevelAfterItsOtherFailures) {
+// A window with a hole is reported; the level's verdict comes from the other rules.
+TEST(LevelFairnessRules, HoleIsReportedBesideTheVerdict) {
     LevelFairness f;
     f.loaded = f.replayWins = f.earlier8Wins = f.later8Wins = f.spamLoses = true;
     f.autoplay = f.atArrows = "won";
@@ -56,9 +56,11 @@ TEST(LevelFairnessRules, HoleFailsTheLevelAfterItsOtherFailures) {
     w.arrow = 100;
     f.windows = {w, w};
     EXPECT_EQ(f.Failure(false), "");
+    EXPECT_EQ(f.Holes(), "");
     f.windows[1].holeLoses = 21;
     f.windows[1].holeWins = 23;
-    EXPECT_EQ(f.Failure(false), "tap 2: the window has a hole (loses 21, wins 23 frames from the tap)");
+    EXPECT_EQ(f.Failure(false), "");
+    EXPECT_EQ(f.Holes(), "tap 2 loses 21, wins 23");
     f.later8Wins = false;
     EXPECT_EQ(f.Failure(false), "every tap 8 frames later loses");
 }

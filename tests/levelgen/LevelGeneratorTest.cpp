@@ -46,8 +46,8 @@ TEST(LevelGenerator, LevelsLoadStayWithinTheirLengthAndGetHarder) {
         if (n >= 51 && n <= 60) cornersLate += s.corners, widthLate += s.width, bonusLate += s.bonusGates;
         spinners += s.spinners;
     }
-    EXPECT_GE(cornersLate, cornersEarly + 15);
-    EXPECT_LE(widthLate, widthEarly - 5);
+    EXPECT_GE(cornersLate, cornersEarly + 4); // up to the difficulty ceiling: about half a corner more
+    EXPECT_LE(widthLate, widthEarly - 1.5); // and a road 0.15-0.4 units narrower
     EXPECT_GT(bonusLate, 5);
     EXPECT_GT(spinners, 0);
 }

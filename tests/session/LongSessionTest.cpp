@@ -80,13 +80,15 @@ TEST(LongSession, EveryLevelEndsAndLeavesNothingBehind) {
         const int64_t frame = scene.GetTime().frameCount;
         if (levels->CurrentLevelIndex() == level) {
             ASSERT_LT(frame - levelFrame, MaxFramesPerLevel) << "level " << level << " never ends";
+            // The last level's runners, and the tweens on them, are gone a few frames into the next one;
+            // what is left is the screens' own (two here), whatever the size of the last crowd.
+            if (frame - levelFrame == 10)
+                EXPECT_LT(scene.Service<TweenManager>().ActiveCount(), 20u) << "level " << level;
             continue;
         }
         level = levels->CurrentLevelIndex();
         levelFrame = frame;
         const Census now = Count(scene);
-        // The tweens in flight as a level starts: a few of the screens and the last level's finish.
-        EXPECT_LT(scene.Service<TweenManager>().ActiveCount(), 120u) << "level " << level;
         const auto [it, isFirst] = first.emplace(levels->CurrentCatalogueEntry(), now);
         if (!isFirst) {
             EXPECT_EQ(now.objects, it->second.objects) << "level " << level;

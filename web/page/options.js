@@ -7,7 +7,7 @@
   const Flags = { 'autoplay': '--autoplay', 'until-outcome': '--until-outcome', 'debug-overlay': '--debug-overlay',
     'headless': '--headless' };
   const Values = { 'level': '--level', 'seed': '--seed', 'frames': '--frames', 'seconds': '--seconds',
-    'press': '--press' };
+    'press': '--press', 'analytics-url': '--analytics-url' };
   const own = (table, key) => Object.prototype.hasOwnProperty.call(table, key);
   // A page run is at most an hour of game time: longer runs are no one's play and would hold the tab.
   page.MaxSeconds = 3600;

@@ -1,0 +1,39 @@
+#include "analytics/PlayDataConsent.h"
+
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/prefs/PreferenceStore.h"
+
+namespace PlayDataConsent {
+
+std::optional<bool> Stored() {
+    // Anything but 1 or 0 (an odd stored value) is no answer: the question comes again.
+    const int32_t answer = PreferenceStore::Get().GetInt(Key, -1);
+    if (answer == 1 || answer == 0) return answer == 1;
+    return std::nullopt;
+}
+
+void Set(bool yes) {
+    PreferenceStore::Get().SetInt(Key, yes ? 1 : 0);
+    Apply();
+}
+
+void Apply() {
+    PreferenceStore& prefs = PreferenceStore::Get();
+    AnalyticsClient& client = AnalyticsClient::Get();
+    const std::optional<bool> answer = Stored();
+    if (answer == false) {
+        prefs.DeleteKey(PlayerKey);
+        client.SetPlayer("");
+        client.SetConsent(AnalyticsConsent::No);
+        return;
+    }
+    std::string player = prefs.GetString(PlayerKey, "");
+    if (player.empty()) {
+        player = NewAnalyticsPlayer();
+        prefs.SetString(PlayerKey, player);
+    }
+    client.SetPlayer(player);
+    client.SetConsent(answer ? AnalyticsConsent::Yes : AnalyticsConsent::Unasked);
+}
+
+} // namespace PlayDataConsent
