@@ -107,7 +107,8 @@ void WinReward::Animate(float t) {
             _amount->SetText("+" + std::to_string(static_cast<int64_t>(_paid) * _stepsPlayed / steps));
         GetScene().Service<AudioService>().Play(_coin, 0.8f, 1.0f + 0.03f * static_cast<float>(_stepsPlayed));
     }
-    // The coins fly along an arc to the counter, which takes in its share as each one lands.
+    // The coins fly along an arc dipping below the top row (both ends sit in it) to the counter, which
+    // takes in its share as each one lands.
     const float flyStart = static_cast<float>(steps) * _stepTime;
     const int count = static_cast<int>(_flyCoins.size());
     for (int i = 0; i < count; ++i) {
@@ -124,7 +125,7 @@ void WinReward::Animate(float t) {
             const float e = f * f * (3.0f - 2.0f * f);
             coin->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
             coin->SetAnchoredPosition(from + (to - from) * e +
-                                      glm::vec2(0.0f, 160.0f * std::sin(f * 3.14159f)));
+                                      glm::vec2(0.0f, -160.0f * std::sin(f * 3.14159f)));
         }
         if (f >= 1.0f && _landed <= i) {
             _landed = i + 1;

@@ -73,6 +73,8 @@ public:
 private:
     void Visit(GameObject& object, bool inButton) {
         if (!object.ActiveSelf() || object.IsDestroying()) return;
+        // The paid coins fly across the win panel to the counter on purpose: motion, not layout.
+        if (object.Name() == "FlyCoins") return;
         if (const RectTransform* rect = object.GetComponent<RectTransform>()) {
             const UiRect r = rect->ScreenRect();
             const Image* image = object.GetComponent<Image>();
@@ -270,6 +272,43 @@ TEST_F(Layout, PlayingWinAndNextLevel) {
     Check("win panel, figure shown", [&] { return Frame() % 60 == 0; });
     Press("LevelUpPanel/Next");
     Check("tap to start after a win", [&] { return Shown("Canvas/HudPanel/TapToStart"); });
+}
+
+// A fresh data folder on a new day: the start screen with the gift card under PLAY, taken; then the
+// shop, a look too dear for the coins (its refusal message), and one bought and worn.
+TEST_F(Layout, GiftCardAndShop) {
+    Start(0, {});
+    Check("start with the gift card", [&] { return Shown("Canvas/MainPanel/GiftPanel/Card"); });
+    Press("MainPanel/GiftPanel/Card/Take");
+    Check("start, gift taken", [&] { return !Shown("Canvas/MainPanel/GiftPanel/Card"); });
+    Press("MainPanel/Shop");
+    Check("shop", [&] { return Shown("Canvas/ShopPanel/Dialog"); });
+    Press("ShopPanel/Dialog/Card/Items/Look8/Buy");
+    Check("shop, refusal message", [&] { return Shown("Canvas/ShopPanel/Dialog/Card/Message"); });
+    PreferenceStore::Get().SetInt("Coins", 5000);
+    Start(0, {});
+    Press("MainPanel/Shop");
+    Check("shop, rich", [&] { return Shown("Canvas/ShopPanel/Dialog"); });
+    Press("ShopPanel/Dialog/Card/Items/Look2/Buy");
+    Check("shop, a look bought", [&] { return Shown("Canvas/ShopPanel/Dialog/Card/Items/Look2/Worn"); });
+}
+
+// Level 2 won with the look bar at 80%: the coins paid counting up and flying to the counter, the bar
+// filling, and the look it unlocks revealed with WEAR.
+TEST_F(Layout, WinRewardAndUnlock) {
+    PreferenceStore::Get().SetInt("LookProgress", 80);
+    Start(1, Recorded(2));
+    const std::string reward = "Canvas/LevelUpPanel/Reward/";
+    Check("win panel, coins counting",
+          [&] { return Shown(reward + "FlyCoins/Fly0") || TextOf(reward + "Paid/Amount").size() > 2; });
+    Check("win panel, look bar filling", [&] {
+        const std::string bar = TextOf(reward + "LookBar/Label");
+        return !bar.empty() && bar != "New look 80%";
+    });
+    Check("win panel, new look with WEAR", [&] { return Shown(reward + "LookBar/NewLook/Wear"); });
+    Press("LevelUpPanel/Reward/LookBar/NewLook/Wear");
+    Check("win panel, new look worn",
+          [&] { return TextOf(reward + "LookBar/NewLook/Wear/Label") == "WORN"; });
 }
 
 // The last level won: the ending message over the win word, then over the win panel.
