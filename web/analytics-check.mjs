@@ -82,9 +82,11 @@ export async function checkAnalyticsUpload(page, open, check) {
     await until(() => window.wobbleAnalytics.failures > 0, 30000);
     await page.waitForTimeout(1000); // the last event's save to IndexedDB ends before the reload
     await until(() => !window.wobble.syncing, 30000);
+    // Level 1's start and outcome wait (a win's coins and any unlocked look wait beside them).
     const waiting = await page.evaluate(() => FS.readFile('/data/analytics/outbox.jsonl', { encoding: 'utf8' })
-      .split('\n').filter((l) => l).length);
-    check('events wait in the outbox while the endpoint is down', waiting === 2, `${waiting} waiting`);
+      .split('\n').filter((l) => l).map((l) => JSON.parse(l))
+      .filter((e) => e.id === 'Level_1' && ['start', 'complete', 'fail'].includes(e.status)).length);
+    check('events wait in the outbox while the endpoint is down', waiting === 2, `${waiting} level events waiting`);
 
     // Back up: the reloaded page sends what waited.
     await server.start();

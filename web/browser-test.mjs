@@ -19,6 +19,10 @@ import { serverChecks } from './server-test.mjs';
 import { phoneChecks } from './phone-test.mjs';
 import { checkAnalyticsUpload } from './analytics-check.mjs';
 
+// Two runs' reports agree on the play; `coins` is the total held, which depends on what earlier runs stored.
+const samePlay = (a, b) => typeof a === 'string' && typeof b === 'string' &&
+  a.replace(/"coins":\d+,/, '') === b.replace(/"coins":\d+,/, '');
+
 const [pageDir, nativeBinary, shotsArg] = process.argv.slice(2);
 if (!pageDir || !nativeBinary) {
   console.error('usage: node browser-test.mjs PAGE_DIR NATIVE_BINARY [SHOTS_DIR]');
@@ -160,7 +164,7 @@ try {
   const shown = await open('?level=0&autoplay&until-outcome&report&speed=8', ended);
   await pictureStats(path.join(shots, 'autoplay-end.png'));
   const native0 = nativeReport(['--level', '0', '--autoplay', '--until-outcome']);
-  check('autoplayed level 0 in the page: same report as native', shown.wobble.report === native0,
+  check('autoplayed level 0 in the page: same report as native', samePlay(shown.wobble.report, native0),
     `page ${shown.wobble.report} native ${native0}`);
   check('autoplayed level 0 is won', /"outcome":"won"/.test(shown.wobble.report || ''));
 
@@ -213,8 +217,8 @@ try {
     const run = await open(`?headless&level=${level}&autoplay&until-outcome&report`, ended);
     const native = nativeReport(['--level', String(level), '--autoplay', '--until-outcome']);
     const glibc = nativeReport(['--level', String(level), '--autoplay', '--until-outcome'], { musl: false });
-    check(`level ${level}: page report equals native`, run.wobble.report === native,
-      `${run.wobble.report}${run.wobble.report === native ? '' : ' native ' + native}` +
+    check(`level ${level}: page report equals native`, samePlay(run.wobble.report, native),
+      `${run.wobble.report}${samePlay(run.wobble.report, native) ? '' : ' native ' + native}` +
       (glibc === native ? '' : ' (native with glibc maths: ' + glibc + ')'));
   }
   const tapsFile = path.join(work, 'taps.txt');
@@ -224,7 +228,7 @@ try {
   const taps = readFileSync(tapsFile, 'utf8').trim().split('\n').filter((l) => l);
   const nativeReplay = nativeReport(['--level', '2', '--taps', tapsFile, '--until-outcome', '--seconds', '60']);
   const replay = await open(`?headless&level=2&until-outcome&seconds=60&report&taps=${encodeURIComponent(taps.join(','))}`, ended);
-  check('recorded taps replayed in the page: same report as native', replay.wobble.report === nativeReplay,
+  check('recorded taps replayed in the page: same report as native', samePlay(replay.wobble.report, nativeReplay),
     `${taps.length} taps, page ${replay.wobble.report} native ${nativeReplay}`);
 
   check('no page errors', errors.length === 0, errors.slice(0, 5).join(' | '));

@@ -104,7 +104,7 @@ async function firstVisit(page, base, context, check) {
     `scale ${slowed.scale}, canvas ${slowed.canvas}`);
   // The whole picture still fills the screen at the lower scale: PLAY at the bottom centre, the
   // settings gear in the top right corner.
-  const play = await colourAt(page, 206, 735), gear = await colourAt(page, 340, 40);
+  const play = await colourAt(page, 120, 780), gear = await colourAt(page, 340, 40);
   check('phone: the picture fits the screen at the lower scale', play[0] > 200 && play[1] > 160 && play[2] < 120 &&
     gear[2] > 150 && gear[0] < 120, `PLAY ${play}, gear ${gear}`);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
@@ -136,7 +136,9 @@ async function offline(page, base, dir, context, check) {
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await page.waitForFunction(async () => (await caches.keys()).some((n) => n.startsWith('wobble-road-new')), null,
     { timeout: 60000, polling: 300 }).catch(() => {});
-  await page.waitForTimeout(500);
+  // The new worker deletes the old cache when it takes over, a moment after its own is filled.
+  await page.waitForFunction(async () => (await caches.keys()).filter((n) => n.startsWith('wobble-road-')).length === 1,
+    null, { timeout: 30000, polling: 300 }).catch(() => {});
   const after = await cacheNames();
   check('phone: a new build replaces the old cache', after.length === 1 && after[0].startsWith('wobble-road-new'),
     `before ${before}, after ${after}`);
