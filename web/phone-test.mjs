@@ -136,7 +136,9 @@ async function offline(page, base, dir, context, check) {
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
   await page.waitForFunction(async () => (await caches.keys()).some((n) => n.startsWith('wobble-road-new')), null,
     { timeout: 60000, polling: 300 }).catch(() => {});
-  // The new worker deletes the old cache when it takes over, a moment after its own is filled.
+  // The new worker deletes the old cache when it takes over: at once where the old one has nothing in
+  // flight, else on the next visit, which the reload here stands for.
+  await open(page, base, frameDrawn);
   await page.waitForFunction(async () => (await caches.keys()).filter((n) => n.startsWith('wobble-road-')).length === 1,
     null, { timeout: 30000, polling: 300 }).catch(() => {});
   const after = await cacheNames();
