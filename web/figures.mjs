@@ -3,12 +3,13 @@
 // 200 runners. The native counterparts are measured with the commands in docs/PERFORMANCE.md.
 //
 // Usage: node figures.mjs PAGE_DIR CROWD_COST_DIR [REPEATS]
-import { readFileSync, readdirSync, mkdtempSync, rmSync, copyFileSync, writeFileSync, existsSync } from 'node:fs';
+import { readFileSync, readdirSync, mkdtempSync, rmSync, existsSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
+import { chromiumArgs, chromiumPath, writeCrowdPage } from './headless-chromium.mjs';
 
 const [pageDir, crowdDir, repeatsArg] = process.argv.slice(2);
 const repeats = Number(repeatsArg || 3);
@@ -30,29 +31,14 @@ console.log(`size total brotli: ${(totalBr / 1e6).toFixed(2)} MB`);
 console.log(`size total gzip: ${(total / 1e6).toFixed(2)} MB`);
 
 // The crowd page: the measuring program with a minimal page around it.
-const crowdPage = path.join(work, 'crowd');
-rmSync(crowdPage, { recursive: true, force: true });
-const { mkdirSync } = await import('node:fs');
-mkdirSync(crowdPage);
-for (const f of ['crowd-cost.js', 'crowd-cost.wasm', 'crowd-cost.data']) copyFileSync(path.join(crowdDir, f), path.join(crowdPage, f));
-writeFileSync(path.join(crowdPage, 'index.html'), `<!doctype html><script>
-var Module = { arguments: [new URLSearchParams(location.search).get('runners') || '200'],
-  print: (t) => { console.log(t); if (t.startsWith('crowd:')) window.result = t; } };
-</script><script src="crowd-cost.js"></script>`);
-
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browserPath = process.env.CHROMIUM ||
-  (process.env.PATH || '').split(':').map((d) => path.join(d, 'chromium')).find((f) => existsSync(f));
-const pageServer = await serve(pageDir, 0);
+const crowdPage = writeCrowdPage(crowdDir, work);
 const crowdServer = await serve(crowdPage, 0);
 const pageBase = `http://127.0.0.1:${pageServer.address().port}/`;
 const crowdBase = `http://127.0.0.1:${crowdServer.address().port}/`;
 
 async function withPage(fn) {
   const profile = mkdtempSync(path.join(work, 'profile-'));
-  const context = await chromium.launchPersistentContext(profile, { executablePath: browserPath, args,
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: chromiumArgs,
     headless: true, viewport: { width: 540, height: 960 }, hasTouch: true });
   try {
     return await fn(context.pages()[0] || (await context.newPage()));

@@ -3,11 +3,12 @@
 // Emulation.setCPUThrottlingRate), repeated. Pin it to two cores as docs/PERFORMANCE.md says.
 //
 // Usage: node phone-figures.mjs PAGE_DIR CROWD_COST_DIR [REPEATS] [LEVELS]   (LEVELS: e.g. 0,8,9,11)
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
+import { chromiumArgs, chromiumPath, writeCrowdPage } from './headless-chromium.mjs';
 import { Phone } from './phone-test.mjs';
 
 const [pageDir, crowdDir, repeatsArg, levelsArg] = process.argv.slice(2);
@@ -19,20 +20,8 @@ const repeats = Number(repeatsArg || 3);
 const levels = (levelsArg || '0,8,9,11').split(',').map(Number);
 const work = mkdtempSync(path.join(tmpdir(), 'wobble-phone-figures-'));
 
-const crowdPage = path.join(work, 'crowd');
-mkdirSync(crowdPage);
-for (const f of ['crowd-cost.js', 'crowd-cost.wasm', 'crowd-cost.data']) copyFileSync(path.join(crowdDir, f), path.join(crowdPage, f));
-writeFileSync(path.join(crowdPage, 'index.html'), `<!doctype html><script>
-var Module = { arguments: [new URLSearchParams(location.search).get('runners') || '200'],
-  print: (t) => { console.log(t); if (t.startsWith('crowd:')) window.result = t; } };
-</script><script src="crowd-cost.js"></script>`);
-
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const executablePath = process.env.CHROMIUM ||
-  (process.env.PATH || '').split(':').map((d) => path.join(d, 'chromium')).find((f) => existsSync(f));
-const browser = await chromium.launch({ executablePath, args, headless: true });
+const crowdPage = writeCrowdPage(crowdDir, work);
+const browser = await chromium.launch({ executablePath: chromiumPath, args: chromiumArgs, headless: true });
 const pageServer = await serve(pageDir, 0);
 const crowdServer = await serve(crowdPage, 0);
 const pageBase = `http://127.0.0.1:${pageServer.address().port}/`;
