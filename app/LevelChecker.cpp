@@ -132,7 +132,10 @@ int RunLevelCheck(const RunOptions& options) {
                 "+-8 frames | at arrows | tapping all the time | win 100 ms | win 167 ms | holes | verdict |\n");
     std::printf("|---:|---:|---:|---:|---|---|---|---|---|---:|---:|---|---|\n");
     std::vector<double> rates;
+    int taps = 0, holed = 0;
     for (const LevelFairness& f : levels) {
+        taps += static_cast<int>(f.windows.size());
+        holed += f.HoleCount();
         const std::string failure = f.Failure(f.level == 0);
         const std::string holes = f.Holes();
         std::printf("| %d | %.1f | %d | %zu | %s | %s | %s | %s | %s | %.0f%% | %.0f%% | %s | %s |\n", f.level + 1,
@@ -148,6 +151,8 @@ int RunLevelCheck(const RunOptions& options) {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\nwin rate at 167 ms against level order: Spearman %.2f (must be at most %.2f)%s\n", rho,
                 MaxRankCorrelation, falling ? "" : "  <-- FAILS");
+    std::printf("taps whose window has a hole of %d frames or more past its edge: %d of %d (shown, not a failure)\n",
+                HoleMinRun, holed, taps);
     std::printf("%d levels checked in %.0f s on %d processes: %s\n", count, took, parallel,
                 good ? "every level passes" : "some levels fail the check");
 
@@ -157,6 +162,8 @@ int RunLevelCheck(const RunOptions& options) {
                                        {"max_rank_correlation", MaxRankCorrelation},
                                        {"min_window_frames", MinWindowFrames},
                                        {"hole_scan_frames", HoleScanFrames},
+                                       {"hole_min_run", HoleMinRun},
+                                       {"taps_with_holes", holed},
                                        {"jitter_plays", JitterPlays},
                                        {"passed", good},
                                        {"seconds", took}};

@@ -60,14 +60,23 @@ TapWindow ScanWindow(const Replayer& replay, const std::vector<int64_t>& taps, s
         }
         if (d > WindowScanLimit) w.capped = true;
         (side < 0 ? w.earliest : w.latest) = taps[k] + side * (d - 1);
-        // Past the first loss, a tap that wins again would make the window's edge a matter of chance.
-        for (int e = d + 1; e <= std::min(d + HoleScanFrames, WindowScanLimit) && w.holeWins == 0; ++e) {
+        // Past the first loss, taps that win again would make the window's edge a matter of chance.
+        const int scanEnd = std::min(d + HoleScanFrames, WindowScanLimit);
+        int runStart = 0, run = 0;
+        for (int e = d + 1; e <= scanEnd; ++e) {
             std::vector<int64_t> moved = taps;
             moved[k] = taps[k] + side * e;
-            if (replay.Wins(moved)) {
-                w.holeLoses = side * d;
-                w.holeWins = side * e;
+            if (!replay.Wins(moved)) {
+                run = 0;
+                continue;
             }
+            if (run++ == 0) runStart = e;
+            if (run > w.holeRun) { // the longest run on either side is kept
+                w.holeRun = run;
+                w.holeLoses = side * d;
+                w.holeWins = side * runStart;
+            }
+            if (w.holeRun >= HoleMinRun) break;
         }
     }
     return w;
@@ -137,12 +146,27 @@ int LevelFairness::NarrowestWindow() const {
     return narrowest;
 }
 
+bool TapWindow::HasHole() const {
+    return holeRun >= HoleMinRun;
+}
+
+std::string TapWindow::HoleText() const {
+    std::string text = "loses " + std::to_string(holeLoses) + ", wins " + std::to_string(holeWins);
+    if (holeRun > 1) text += " to " + std::to_string(holeWins + (holeWins < 0 ? 1 - holeRun : holeRun - 1));
+    return text;
+}
+
+int LevelFairness::HoleCount() const {
+    return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](const TapWindow& w) { return w.HasHole(); }));
+}
+
 std::string LevelFairness::Holes() const {
     std::string text;
-    for (size_t k = 0; k < windows.size(); ++k)
-        if (const TapWindow& w = windows[k]; w.holeWins != 0)
-            text += (text.empty() ? "" : ", ") + std::string("tap ") + std::to_string(k + 1) + " loses " +
-                    std::to_string(w.holeLoses) + ", wins " + std::to_string(w.holeWins);
+    for (size_t k = 0; k < windows.size(); ++k) {
+        const TapWindow& w = windows[k];
+        if (w.holeWins == 0) continue;
+        text += (text.empty() ? "" : ", ") + std::string("tap ") + std::to_string(k + 1) + " " + w.HoleText();
+    }
     return text;
 }
 
@@ -174,7 +198,8 @@ void to_json(nlohmann::json& j, const TapWindow& w) {
          {"arrow", w.arrow},
          {"arrow_speed", w.arrowSpeed},
          {"hole_loses", w.holeLoses},
-         {"hole_wins", w.holeWins}};
+         {"hole_wins", w.holeWins},
+         {"hole_run", w.holeRun}};
 }
 
 void from_json(const nlohmann::json& j, TapWindow& w) {
@@ -186,6 +211,7 @@ void from_json(const nlohmann::json& j, TapWindow& w) {
     w.arrowSpeed = j.value("arrow_speed", 0.0f);
     w.holeLoses = j.value("hole_loses", int64_t{0});
     w.holeWins = j.value("hole_wins", int64_t{0});
+    w.holeRun = j.value("hole_run", w.holeWins != 0 ? 1 : 0);
 }
 
 void to_json(nlohmann::json& j, const LevelFairness& f) {

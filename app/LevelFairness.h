@@ -14,10 +14,17 @@ struct TapWindow {
     bool capped = false;     // the scan stopped at its limit before finding a loss on a side
     int64_t arrow = -1;      // the frame at which the crowd's centre reached this marker's arrow (-1: never)
     float arrowSpeed = 0.0f; // road units per frame as the crowd reached the arrow
-    // A hole: past the frame that first loses on a side, a frame that wins again (both relative to the
-    // tap; 0 = none found within HoleScanFrames of the window's ends).
+    // Past the frame that first loses on a side, the longest run of frames that win again: where it starts
+    // and how long it is (frames relative to the tap; 0 = none within HoleScanFrames of the window's ends).
     int64_t holeLoses = 0;
     int64_t holeWins = 0;
+    int holeRun = 0;
+    // A run of HoleMinRun or more winning frames past a loss is a hole a player could hit: a tap there wins
+    // where a tap nearer the middle loses. Shown, not yet a failure: near a window's edge only a few runners
+    // come through the turn and which ones is chaos, so almost every level's edges are ragged this way.
+    bool HasHole() const;
+    std::string HoleText() const; // "loses 7, wins 8 to 12"
+
     int Width() const { return static_cast<int>(latest - earliest + 1); }
     bool ArrowInside() const { return arrow >= earliest && arrow <= latest; }
 };
@@ -44,9 +51,9 @@ struct LevelFairness {
     int NarrowestWindow() const;
     // Why the level fails the fairness rules ("" when it passes). `first` relaxes the window rule.
     std::string Failure(bool first) const;
-    // The holes found near the windows' edges ("" when none): measured and shown, not yet a failure, as
-    // most windows of today's levels flicker a frame past their edge.
+    // The runs of winning frames found past the windows' edges ("" when none).
     std::string Holes() const;
+    int HoleCount() const; // windows with a hole of HoleMinRun frames or more
 };
 
 // Frame-exact scan limit for a window side, jittered replays per jitter size, and the window rule.
@@ -55,6 +62,8 @@ constexpr int JitterPlays = 40;
 constexpr int MinWindowFrames = 18;
 // How far past each end of a window the scan looks for frames that win again (a window with holes).
 constexpr int HoleScanFrames = 12;
+// The shortest run of winning frames past a loss that counts as a hole (3 frames: 50 ms).
+constexpr int HoleMinRun = 3;
 
 // Plays one level as many times as the measurements need (in this process).
 LevelFairness MeasureLevel(const RunOptions& options, int level);

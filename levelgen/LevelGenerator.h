@@ -7,11 +7,11 @@
 // Builds the levels that follow the hand-made ones: a level template (the same object tree a baked level
 // holds) from a level number and a seed. The same number and seed give the same template, byte for byte.
 //
-// Levels are put together from pieces whose tap windows the level check has measured on the hand-made
-// levels: a marker stands 16 road units before its corner (nearer on a short stretch between two corners)
-// and its arrow where the middle of the measured windows fell for that kind of corner. Difficulty rises
-// with the number (more corners, a narrower road, shorter stretches, more blocks), every sixth level is a
-// breather, and every four levels another element leads the mix.
+// Levels are put together from pieces whose tap windows the level check has measured: a marker stands 16
+// road units before its corner (10 on the short stretch of a double corner) and its arrow where the middle
+// of the measured windows fell for that kind of corner and the corner before it. Difficulty rises with the
+// number over forty levels (more corners, a narrower road, shorter stretches, more blocks), every sixth
+// level is a breather, and every four levels another element leads the mix.
 namespace LevelGen {
 
 // The seed every player's generated levels use, so everyone's level 57 is the same level.

@@ -20,16 +20,18 @@ json Vec(double x, double y, double z) {
     return json::array({R3(x), R3(y), R3(z)});
 }
 
-// Where the middle of the tap window lies past a marker's trigger, and half the window, in road units:
-// the level check's figures for the hand-made levels' corners of each kind.
+// Where the middle of the tap window lies past a marker's trigger, and half the window, in road units: the
+// means the level check measured over generated levels 21-60 for each kind of corner (the crowd comes
+// into a corner straight, out of a 45-degree one or out of a 90-degree one; on the short stretch of a
+// double corner it is still drifting from the first corner, so its window starts near the trigger).
 struct ArrowSpot {
     double ahead, halfWindow;
 };
 ArrowSpot ArrowFor(const Corner& c) {
-    if (c.angle == 45.0) return {4.1, 5.0};
-    if (c.markerBefore <= 8.0) return {6.4, 4.0};
-    if (c.markerBefore <= 12.0) return {7.0, 3.5};
-    return {6.8, 3.8};
+    const bool fromStart = c.previousAngle == 0.0, from45 = c.previousAngle == 45.0;
+    if (c.angle == 45.0) return fromStart ? ArrowSpot{4.5, 4.6} : from45 ? ArrowSpot{3.5, 6.4} : ArrowSpot{4.8, 7.5};
+    if (c.markerBefore <= 12.0) return {1.6, 4.6};
+    return fromStart ? ArrowSpot{6.7, 3.3} : from45 ? ArrowSpot{6.6, 4.9} : ArrowSpot{6.6, 5.1};
 }
 } // namespace
 
@@ -133,7 +135,7 @@ void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, i
         _crowd *= lane ? 1.25 : 1.5;
     }
     // Beside a lane gate, a block in the other lane (only once the levels have got going).
-    if (lane && mix.difficulty > 0.3 && _random.Chance(mix.blocks)) {
+    if (lane && mix.difficulty > 0.6 && _random.Chance(mix.blocks)) {
         Place("prefabs/obstacle.json", s, along, -lateral, 0.0);
         ++_counts.blocks;
         _crowd = std::max(1.0, _crowd - 1.0);
@@ -201,8 +203,10 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
     for (size_t k = 0; k < spots.size(); ++k) {
         // Between corners mostly gates. On the last stretch a gate, then the hazards, then two gates, so the
         // crowd grows big after the hazards and close to the finish.
-        const bool gate = spots[k].stretch == last ? (k == lastFirst || k + 2 >= spots.size())
-                                                   : !_random.Chance(mix.blocks * 0.5);
+        // The first spot is a gate: a block in front of the five runners of the start can end the level
+        // for most taps of the first corner (measured: windows of 17 frames).
+        const bool drawn = spots[k].stretch != last && !_random.Chance(mix.blocks * 0.5);
+        const bool gate = spots[k].stretch == last ? (k == lastFirst || k + 2 >= spots.size()) : (k == 0 || drawn);
         isGate.push_back(gate);
         gatesLeft += gate ? 1 : 0;
     }

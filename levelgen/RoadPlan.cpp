@@ -8,7 +8,10 @@ constexpr double DegreesToRadians = 3.14159265358979323846 / 180.0;
 constexpr double FirstStretch = 45.0; // from the start to the first corner, as the hand-made levels have it
 constexpr double StartZ = -6.0;
 constexpr double MarkerLead = 16.0; // a marker's usual distance before its corner
-constexpr double MinShort = 24.0;   // the shortest stretch between two corners: its marker stands 8 before
+// A stretch between the two corners of a double corner: its marker stands 10 before the second. Shorter
+// ones (8 before) were measured to leave windows of 14-27 frames, cut short by the marker itself.
+constexpr double ShortStretch = 26.0;
+constexpr int MaxCorners = 8;       // with stretches of 35 and the longest last stretch, 420 units
 constexpr double MinFinal = 100.0;  // the last stretch, with the finish at its end
 constexpr double MaxFinal = 130.0;
 } // namespace
@@ -61,12 +64,11 @@ double RoadPlan::DistanceToRoad(Ground2 p) const {
 RoadPlan PlanRoad(const RoadRecipe& recipe, GenRandom& random) {
     RoadPlan plan;
     plan.width = recipe.width;
-    const int corners = std::max(1, recipe.corners);
     // The turns first: headings stay within 90 degrees of the start's, so the road never runs back
-    // towards itself.
-    double heading = 0.0;
+    // towards itself. A 45-degree corner counts as half a corner: its window is nearly twice as wide.
+    double heading = 0.0, counted = 0.0;
     std::vector<Corner> turns;
-    for (int i = 0; i < corners; ++i) {
+    for (int i = 0; counted < std::max(1, recipe.corners) && i < MaxCorners; ++i) {
         Corner c;
         c.index = i;
         // A 45-degree corner straight after another keeps its distance; zigzags come from pairs.
@@ -78,8 +80,10 @@ RoadPlan PlanRoad(const RoadRecipe& recipe, GenRandom& random) {
         else
             c.isLeft = !rightFits;
         heading += c.isLeft ? -c.angle : c.angle;
+        counted += c.angle == 45.0 ? 0.5 : 1.0;
         turns.push_back(c);
     }
+    const int corners = static_cast<int>(turns.size());
     // Then the stretches, within the length budget.
     const double final = random.Int(static_cast<int>(MinFinal), static_cast<int>(MaxFinal));
     const double budget = recipe.maxLength - FirstStretch - final;
@@ -92,7 +96,7 @@ RoadPlan PlanRoad(const RoadRecipe& recipe, GenRandom& random) {
         // Short only between two 90-degree corners that turn opposite ways (a double corner).
         const bool canShort = before.angle == 90.0 && after.angle == 90.0 && before.isLeft != after.isLeft;
         if (canShort && random.Chance(recipe.chanceShort))
-            lengths.push_back(MinShort + 2.0 * random.Int(0, 1));
+            lengths.push_back(ShortStretch);
         else
             lengths.push_back(random.Int(static_cast<int>(recipe.minStretch), static_cast<int>(maxStretch)));
     }
@@ -109,6 +113,7 @@ RoadPlan PlanRoad(const RoadRecipe& recipe, GenRandom& random) {
     for (Corner& c : turns) {
         const double before = plan.stretches[static_cast<size_t>(c.index)].length;
         c.markerBefore = c.index == 0 ? MarkerLead : std::min(MarkerLead, before - MarkerLead);
+        c.previousAngle = c.index == 0 ? 0.0 : turns[static_cast<size_t>(c.index - 1)].angle;
     }
     plan.corners = turns;
     return plan;

@@ -36,6 +36,7 @@ struct Corner {
     double angle = 90.0; // 45 or 90
     bool isLeft = false;
     double markerBefore = 16.0; // the marker's trigger stands this far before the corner
+    double previousAngle = 0.0; // the corner before it (0: none, the crowd comes straight from the start)
 };
 
 struct RoadPlan {
@@ -49,7 +50,7 @@ struct RoadPlan {
 
 // What shapes a level's road, from its difficulty.
 struct RoadRecipe {
-    int corners = 4;
+    int corners = 4; // 90-degree corners, or two 45-degree ones for each
     double width = 7.0;
     double chance45 = 0.2;    // a corner turns by 45 degrees
     double chanceShort = 0.1; // a stretch between two opposite 90-degree corners is short

@@ -43,8 +43,8 @@ TEST(GenerateCommand, LevelCheckRangesAreChecked) {
     fs::remove_all(dir);
 }
 
-// A window with a hole is reported; the level's verdict comes from the other rules.
-TEST(LevelFairnessRules, HoleIsReportedBesideTheVerdict) {
+// Wins past a window's edge are reported beside the verdict; runs of three frames or more count as holes.
+TEST(LevelFairnessRules, WinsPastALossAreReportedAndCountedFromThreeFramesOn) {
     LevelFairness f;
     f.loaded = f.replayWins = f.earlier8Wins = f.later8Wins = f.spamLoses = true;
     f.autoplay = f.atArrows = "won";
@@ -55,12 +55,18 @@ TEST(LevelFairnessRules, HoleIsReportedBesideTheVerdict) {
     w.latest = 120;
     w.arrow = 100;
     f.windows = {w, w};
-    EXPECT_EQ(f.Failure(false), "");
     EXPECT_EQ(f.Holes(), "");
     f.windows[1].holeLoses = 21;
     f.windows[1].holeWins = 23;
+    f.windows[1].holeRun = 2;
+    EXPECT_EQ(f.Holes(), "tap 2 loses 21, wins 23 to 24");
+    EXPECT_EQ(f.HoleCount(), 0);
+    f.windows[0].holeLoses = -7;
+    f.windows[0].holeWins = -8;
+    f.windows[0].holeRun = 5;
+    EXPECT_EQ(f.Holes(), "tap 1 loses -7, wins -8 to -12, tap 2 loses 21, wins 23 to 24");
+    EXPECT_EQ(f.HoleCount(), 1);
     EXPECT_EQ(f.Failure(false), "");
-    EXPECT_EQ(f.Holes(), "tap 2 loses 21, wins 23");
     f.later8Wins = false;
     EXPECT_EQ(f.Failure(false), "every tap 8 frames later loses");
 }

@@ -40,14 +40,15 @@ TEST(LevelGenerator, LevelsLoadStayWithinTheirLengthAndGetHarder) {
         // 20-40 s at the crowd's 11-12 road units a second.
         EXPECT_GE(s.length, 250.0f) << n;
         EXPECT_LE(s.length, 445.0f) << n;
-        EXPECT_GE(s.corners, 3) << n;
-        EXPECT_GE(s.width, 5.5f) << n;
+        EXPECT_GE(s.corners, 4) << n;
+        EXPECT_LE(s.corners, 8) << n;
+        EXPECT_GE(s.width, 6.25f) << n;
         if (n <= 30) cornersEarly += s.corners, widthEarly += s.width;
         if (n >= 51 && n <= 60) cornersLate += s.corners, widthLate += s.width, bonusLate += s.bonusGates;
         spinners += s.spinners;
     }
-    EXPECT_GE(cornersLate, cornersEarly + 4); // up to the difficulty ceiling: about half a corner more
-    EXPECT_LE(widthLate, widthEarly - 1.5); // and a road 0.15-0.4 units narrower
+    EXPECT_GE(cornersLate, cornersEarly + 15); // about two corners more a level by level 51-60
+    EXPECT_LE(widthLate, widthEarly - 5.0);    // and a road about half a unit narrower
     EXPECT_GT(bonusLate, 5);
     EXPECT_GT(spinners, 0);
 }

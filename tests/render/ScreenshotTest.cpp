@@ -9,7 +9,10 @@
 #include <glm/vec3.hpp>
 #include <regex>
 #include <stb_image.h>
+#include <sstream>
 #include <string>
+
+#include "support/RunBinary.h"
 
 // Runs the game in a window under a virtual X server and checks the pictures it saves.
 namespace {
@@ -53,23 +56,15 @@ double Share(const Image& image, std::array<int, 3> color, int tolerance, int x0
     return total ? double(hits) / double(total) : 0.0;
 }
 
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
+using GameRun = RunResult;
 
+// The arguments are words without spaces (the test's own paths and options).
 GameRun RunGame(const std::string& arguments) {
-    const std::string command =
-        std::string("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' ") + WR_BINARY +
-        " " + arguments + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    run.status = WEXITSTATUS(pclose(pipe));
-    return run;
+    std::vector<std::string> args;
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    return RunInWindow(args);
 }
 
 struct ScreenshotFixture : ::testing::Test {

@@ -71,17 +71,9 @@ TEST_F(AudioOut, UnwritableFileIsRefused) {
 
 // In the window too the recording runs in game time, and the music is in it.
 TEST_F(AudioOut, WindowedRunRecordsToo) {
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " +
-                                std::string(WR_BINARY) + " --data-dir " + (dir / "d").string() +
-                                " --frames 90 --screenshot " + (dir / "shot.png").string() + " --audio-out " +
-                                (dir / "window.wav").string() + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    ASSERT_EQ(WEXITSTATUS(pclose(pipe)), 0) << output;
+    const RunResult run = RunInWindow({"--data-dir", (dir / "d").string(), "--frames", "90", "--screenshot",
+                                       (dir / "shot.png").string(), "--audio-out", (dir / "window.wav").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
     const auto pcm = ReadPcm(dir / "window.wav");
     EXPECT_EQ(pcm.size(), 90u * 800u);
     EXPECT_GT(MeasureLevels(pcm.data(), pcm.size()).peak, 0.05);
@@ -152,16 +144,10 @@ namespace {
 // A windowed run with no sound device to open says so once, at the normal log level, and plays on.
 TEST(NoSoundDevice, AWindowedRunSaysOnceThatItPlaysSilently) {
     const fs::path data = fs::temp_directory_path() / ("wr-no-sound-" + std::to_string(::getpid()));
-    const std::string command = "SDL_AUDIODRIVER=no-such-driver ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                                "'-screen 0 1280x1024x24' " +
-                                std::string(WR_BINARY) + " --data-dir " + data.string() + " --frames 30 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << output;
+    const RunResult run =
+        RunInWindow({"--data-dir", data.string(), "--frames", "30"}, {"SDL_AUDIODRIVER=no-such-driver"});
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output;
     fs::remove_all(data);
     const size_t said = output.find("playing silently");
     ASSERT_NE(said, std::string::npos) << output;

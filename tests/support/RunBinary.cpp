@@ -26,7 +26,8 @@ void PinToFirstCore() {
 // Runs `program` (found on the PATH) with `args`, as RunBinary describes. `extraAsanOptions` are added to
 // the child's ASAN_OPTIONS (later options win).
 RunResult Run(const std::string& program, std::vector<std::string> args, bool withStandardError, bool oneCore,
-              const rlimit* fileLimit, const std::string& extraAsanOptions = "") {
+              const rlimit* fileLimit, const std::string& extraAsanOptions = "",
+              const std::vector<std::string>& environment = {}) {
     int out[2];
     if (::pipe(out) != 0) return {-1, "pipe failed"};
     const pid_t child = ::fork();
@@ -42,6 +43,8 @@ RunResult Run(const std::string& program, std::vector<std::string> args, bool wi
                 (options && *options ? std::string(options) + ":" : "") + extraAsanOptions;
             ::setenv("ASAN_OPTIONS", all.c_str(), 1);
         }
+        for (const std::string& entry : environment)
+            ::putenv(const_cast<char*>(entry.c_str())); // the copy lives until exec
         ::dup2(out[1], 1);
         if (withStandardError) ::dup2(out[1], 2);
         ::close(out[0]);
@@ -79,8 +82,16 @@ RunResult RunBinaryWithFileLimit(std::vector<std::string> args, unsigned long by
     return Run(WR_BINARY, std::move(args), true, false, &limit);
 }
 
-RunResult RunInWindow(std::vector<std::string> args) {
-    args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1024x24", WR_BINARY});
+RunResult RunInWindow(std::vector<std::string> args, const std::vector<std::string>& environment) {
+    // The game's status is written as the output's last line, then taken off it.
+    static const std::string Mark = "game exit status ";
+    args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
+                               "\"$0\" \"$@\"; echo \"" + Mark + "$?\"", WR_BINARY});
     // Mesa leaks a little at unload: a sanitizer build must not count it.
-    return Run("xvfb-run", std::move(args), true, false, nullptr, "detect_leaks=0");
+    RunResult run = Run("xvfb-run", std::move(args), true, false, nullptr, "detect_leaks=0", environment);
+    const size_t at = run.output.rfind(Mark);
+    if (at == std::string::npos) return {-1, run.output};
+    const int status = std::atoi(run.output.c_str() + at + Mark.size());
+    run.output.erase(at);
+    return {status, run.output};
 }

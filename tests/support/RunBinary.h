@@ -14,5 +14,7 @@ RunResult RunBinary(std::vector<std::string> args, bool withStandardError = true
 // The same, standard error included, with every file the child writes limited to `bytes`: writes past it
 // fail with EFBIG ("File too large"), as on a full disk.
 RunResult RunBinaryWithFileLimit(std::vector<std::string> args, unsigned long bytes);
-// Runs the game binary in a window under a virtual X server (xvfb-run), standard error included.
-RunResult RunInWindow(std::vector<std::string> args);
+// Runs the game binary in a window under a virtual X server (xvfb-run), standard error included, with
+// `environment` (NAME=VALUE) added. The status is the game's own: xvfb-run's, which can fail on its own
+// clean-up on a loaded machine, is not taken for it.
+RunResult RunInWindow(std::vector<std::string> args, const std::vector<std::string>& environment = {});
