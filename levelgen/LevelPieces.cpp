@@ -192,7 +192,9 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
         if (markerAt - 4.0 >= 10.0) spots.push_back({i, markerAt - 4.0});
     }
     const size_t last = stretches.size() - 1;
-    for (double along = 12.0; along <= stretches[last].length - 22.0; along += 18.0)
+    // Five spots at most there (a gate, two hazards, two gates): three hazards in a row on a narrow road
+    // were measured to end the whole crowd for taps a frame or two off the autoplayer's.
+    for (double along = 12.0; along <= stretches[last].length - 22.0 && along <= 12.0 + 4 * 18.0; along += 18.0)
         spots.push_back({last, along});
 
     int gatesLeft = 0;
