@@ -126,11 +126,14 @@ void LevelBuilder::AddGate(const ItemMix& mix, const Stretch& s, double along, i
               json::array({{{"type", "GateKind"}, {"_plus", add}}}), scale);
         _crowd += add * 0.8;
         ++_counts.bonusGates;
+        _afterPlusGate = true;
     } else if (bonus) {
+        _afterPlusGate = false;
         Place("prefabs/gate_x3.json", s, along, lateral, 0.5, nullptr, scale);
         _crowd *= 2.0;
         ++_counts.bonusGates;
     } else {
+        _afterPlusGate = false;
         Place("prefabs/gate.json", s, along, lateral, 0.5, nullptr, scale);
         _crowd *= lane ? 1.25 : 1.5;
     }
@@ -148,7 +151,10 @@ void LevelBuilder::AddHazard(const ItemMix& mix, const Stretch& s, double along,
     // One spinning bar a level at most, for a crowd big enough that its sweep thins rather than ends it;
     // its arm leaves two units free at each edge, so part of the crowd comes by whenever it arrives (where
     // the bar stands as the crowd comes depends on the taps' timing).
-    if (lastStretch && _counts.spinners == 0 && _crowd >= 20.0 && _random.Chance(mix.spinners)) {
+    // Only right after a "+N" gate: the bar and a block after it were measured to end a crowd of a dozen for
+    // taps a frame off the autoplayer's, and "+N" makes the crowd that meets the bar big whatever came before.
+    const bool spinner = lastStretch && _counts.spinners == 0 && _crowd >= 20.0 && _random.Chance(mix.spinners);
+    if (spinner && _afterPlusGate) {
         Place("prefabs/spinner.json", s, along, 0.0, 0.0,
               json::array({{{"type", "SpinningBar"},
                             {"_armLength", R3(std::max(1.0, w / 2.0 - 2.0))},
@@ -170,6 +176,7 @@ void LevelBuilder::AddHazard(const ItemMix& mix, const Stretch& s, double along,
         ++_counts.blocks;
     }
     _crowd = std::max(1.0, _crowd - 1.5);
+    _afterPlusGate = false;
 }
 
 void LevelBuilder::AddItems(const ItemMix& mix) {

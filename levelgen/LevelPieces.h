@@ -40,4 +40,5 @@ private:
     nlohmann::json _root;
     LevelGen::Summary _counts;
     double _crowd = 5.0; // the crowd the generator expects at this point of the road
+    bool _afterPlusGate = false; // the last item placed is a "+N" gate
 };
