@@ -151,7 +151,8 @@ int RunLevelCheck(const RunOptions& options) {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\nwin rate at 167 ms against level order: Spearman %.2f (must be at most %.2f)%s\n", rho,
                 MaxRankCorrelation, falling ? "" : "  <-- FAILS");
-    std::printf("taps whose window has a hole of %d frames or more past its edge: %d of %d (shown, not a failure)\n",
+    std::printf("taps whose window has a hole of %d frames or more past its edge: %d of %d "
+                "(shown, not a failure)\n",
                 HoleMinRun, holed, taps);
     std::printf("%d levels checked in %.0f s on %d processes: %s\n", count, took, parallel,
                 good ? "every level passes" : "some levels fail the check");

@@ -157,7 +157,8 @@ std::string TapWindow::HoleText() const {
 }
 
 int LevelFairness::HoleCount() const {
-    return static_cast<int>(std::count_if(windows.begin(), windows.end(), [](const TapWindow& w) { return w.HasHole(); }));
+    return static_cast<int>(
+        std::count_if(windows.begin(), windows.end(), [](const TapWindow& w) { return w.HasHole(); }));
 }
 
 std::string LevelFairness::Holes() const {

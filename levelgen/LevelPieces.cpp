@@ -29,7 +29,8 @@ struct ArrowSpot {
 };
 ArrowSpot ArrowFor(const Corner& c) {
     const bool fromStart = c.previousAngle == 0.0, from45 = c.previousAngle == 45.0;
-    if (c.angle == 45.0) return fromStart ? ArrowSpot{4.5, 4.6} : from45 ? ArrowSpot{3.5, 6.4} : ArrowSpot{4.8, 7.5};
+    if (c.angle == 45.0)
+        return fromStart ? ArrowSpot{4.5, 4.6} : from45 ? ArrowSpot{3.5, 6.4} : ArrowSpot{4.8, 7.5};
     if (c.markerBefore <= 12.0) return {1.6, 4.6};
     return fromStart ? ArrowSpot{6.7, 3.3} : from45 ? ArrowSpot{6.6, 4.9} : ArrowSpot{6.6, 5.1};
 }
@@ -151,9 +152,11 @@ void LevelBuilder::AddHazard(const ItemMix& mix, const Stretch& s, double along,
     // One spinning bar a level at most, for a crowd big enough that its sweep thins rather than ends it;
     // its arm leaves two units free at each edge, so part of the crowd comes by whenever it arrives (where
     // the bar stands as the crowd comes depends on the taps' timing).
-    // Only right after a "+N" gate: the bar and a block after it were measured to end a crowd of a dozen for
-    // taps a frame off the autoplayer's, and "+N" makes the crowd that meets the bar big whatever came before.
-    const bool spinner = lastStretch && _counts.spinners == 0 && _crowd >= 20.0 && _random.Chance(mix.spinners);
+    // Only right after a "+N" gate: the bar and a block after it were measured to end a crowd of a dozen
+    // for taps a frame off the autoplayer's, and "+N" makes the crowd that meets the bar big whatever came
+    // before.
+    const bool spinner =
+        lastStretch && _counts.spinners == 0 && _crowd >= 20.0 && _random.Chance(mix.spinners);
     if (spinner && _afterPlusGate) {
         Place("prefabs/spinner.json", s, along, 0.0, 0.0,
               json::array({{{"type", "SpinningBar"},
@@ -201,7 +204,8 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
     const size_t last = stretches.size() - 1;
     // Five spots at most there (a gate, two hazards, two gates): three hazards in a row on a narrow road
     // were measured to end the whole crowd for taps a frame or two off the autoplayer's.
-    for (double along = 12.0; along <= stretches[last].length - 22.0 && along <= 12.0 + 4 * 18.0; along += 18.0)
+    const double lastSpot = std::min(stretches[last].length - 22.0, 12.0 + 4 * 18.0);
+    for (double along = 12.0; along <= lastSpot; along += 18.0)
         spots.push_back({last, along});
 
     int gatesLeft = 0;
@@ -215,7 +219,8 @@ void LevelBuilder::AddItems(const ItemMix& mix) {
         // The first spot is a gate: a block in front of the five runners of the start can end the level
         // for most taps of the first corner (measured: windows of 17 frames).
         const bool drawn = spots[k].stretch != last && !_random.Chance(mix.blocks * 0.5);
-        const bool gate = spots[k].stretch == last ? (k == lastFirst || k + 2 >= spots.size()) : (k == 0 || drawn);
+        const bool gate =
+            spots[k].stretch == last ? (k == lastFirst || k + 2 >= spots.size()) : (k == 0 || drawn);
         isGate.push_back(gate);
         gatesLeft += gate ? 1 : 0;
     }

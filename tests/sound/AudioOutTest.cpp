@@ -71,8 +71,9 @@ TEST_F(AudioOut, UnwritableFileIsRefused) {
 
 // In the window too the recording runs in game time, and the music is in it.
 TEST_F(AudioOut, WindowedRunRecordsToo) {
-    const RunResult run = RunInWindow({"--data-dir", (dir / "d").string(), "--frames", "90", "--screenshot",
-                                       (dir / "shot.png").string(), "--audio-out", (dir / "window.wav").string()});
+    const RunResult run =
+        RunInWindow({"--data-dir", (dir / "d").string(), "--frames", "90", "--screenshot",
+                     (dir / "shot.png").string(), "--audio-out", (dir / "window.wav").string()});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto pcm = ReadPcm(dir / "window.wav");
     EXPECT_EQ(pcm.size(), 90u * 800u);
