@@ -82,8 +82,9 @@ TEST(LongSession, EveryLevelEndsAndLeavesNothingBehind) {
             ASSERT_LT(frame - levelFrame, MaxFramesPerLevel) << "level " << level << " never ends";
             // The last level's runners, and the tweens on them, are gone a few frames into the next one;
             // what is left is the screens' own (two here), whatever the size of the last crowd.
-            if (frame - levelFrame == 10)
+            if (frame - levelFrame == 10) {
                 EXPECT_LT(scene.Service<TweenManager>().ActiveCount(), 20u) << "level " << level;
+            }
             continue;
         }
         level = levels->CurrentLevelIndex();
