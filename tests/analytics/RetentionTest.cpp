@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
+#include <optional>
 #include <sstream>
 
 #include "../ui/JsonScene.h"
 #include "analytics/RetentionAnalytics.h"
 #include "platform/clock/Clock.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ namespace {
 struct Retention : ::testing::Test {
     FakeClock* clock = nullptr;
     std::unique_ptr<Clock> previousClock;
-    std::shared_ptr<spdlog::logger> previousLogger;
     std::ostringstream log;
+    std::optional<LogCapture> capture; // the log goes to `log` during a test
     PreferenceStore& prefs = PreferenceStore::Get();
 
     void SetUp() override {
@@ -24,14 +24,10 @@ struct Retention : ::testing::Test {
         clock = fake.get();
         previousClock = Clock::Install(std::move(fake));
         prefs.Open(FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        previousLogger = spdlog::default_logger();
-        auto logger =
-            std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
-        logger->set_pattern("%v");
-        spdlog::set_default_logger(logger);
+        capture.emplace(log);
     }
     void TearDown() override {
-        spdlog::set_default_logger(previousLogger);
+        capture.reset();
         Clock::Install(std::move(previousClock));
     }
     void Start(LocalDateTime at) {

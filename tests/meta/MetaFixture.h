@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "meta/Rewards.h"
 #include "platform/clock/Clock.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "support/LogCapture.h"
 #include "platform/scene/Scene.h"
 
 // A data folder of its own per test, a fake clock and the warnings captured. Start() is one start of the
@@ -20,8 +20,8 @@
 struct MetaFixture : ::testing::Test {
     FakeClock* clock = nullptr;
     std::unique_ptr<Clock> previousClock;
-    std::shared_ptr<spdlog::logger> previousLogger;
     std::ostringstream log;
+    std::optional<LogCapture> capture; // the log goes to `log` during a test
     std::filesystem::path dir;
     std::unique_ptr<Scene> scene;
 
@@ -31,15 +31,11 @@ struct MetaFixture : ::testing::Test {
         previousClock = Clock::Install(std::move(fake));
         dir =
             FreshDir(std::string("meta_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        previousLogger = spdlog::default_logger();
-        auto logger =
-            std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
-        logger->set_pattern("%v");
-        spdlog::set_default_logger(logger);
+        capture.emplace(log);
     }
     void TearDown() override {
         scene.reset();
-        spdlog::set_default_logger(previousLogger);
+        capture.reset();
         Clock::Install(std::move(previousClock));
     }
     void WritePrefs(const std::string& json) { std::ofstream(dir / "prefs.json") << json; }

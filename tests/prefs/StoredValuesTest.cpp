@@ -5,13 +5,13 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "platform/prefs/PreferenceStore.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -19,20 +19,16 @@ namespace fs = std::filesystem;
 
 struct StoredValues : ::testing::Test {
     fs::path dir;
-    std::shared_ptr<spdlog::logger> previousLogger;
     std::ostringstream log;
+    std::optional<LogCapture> capture; // the log goes to `log` during a test
 
     void SetUp() override {
         dir = fs::temp_directory_path() / ("wr-prefs-values-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        previousLogger = spdlog::default_logger();
-        auto logger =
-            std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
-        logger->set_pattern("%v");
-        spdlog::set_default_logger(logger);
+        capture.emplace(log);
     }
     void TearDown() override {
-        spdlog::set_default_logger(previousLogger);
+        capture.reset();
         fs::remove_all(dir);
     }
     void Plant(const std::string& text) {

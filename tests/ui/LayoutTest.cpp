@@ -127,32 +127,6 @@ std::vector<std::string> Faults(Scene& scene, glm::ivec2 size) {
     return faults;
 }
 
-// Presses of screen buttons (paths under "Canvas") and taps at the centre, by frame; a moment can add
-// presses as it goes.
-class Touches : public InputSource {
-public:
-    explicit Touches(Scene& scene) : _scene(scene) {}
-    std::map<int64_t, std::string> script;
-    void Poll(int64_t frame, std::vector<Touch>& touches, std::set<std::string>&) override {
-        if (_ending) touches.push_back({7, *_ending, TouchPhase::Ended});
-        _ending.reset();
-        auto it = script.find(frame);
-        if (it == script.end()) return;
-        glm::vec2 at = glm::vec2(_scene.Service<Input>().ScreenSize()) * 0.5f;
-        if (!it->second.empty()) {
-            Transform* button = _scene.FindObject("Canvas")->GetTransform().Find(it->second);
-            if (!button) ADD_FAILURE() << "no button Canvas/" << it->second;
-            if (button) at = button->GetGameObject().GetComponent<RectTransform>()->ScreenRect().Center();
-        }
-        touches.push_back({7, at, TouchPhase::Began});
-        _ending = at;
-    }
-
-private:
-    Scene& _scene;
-    std::optional<glm::vec2> _ending;
-};
-
 // The recorded winning taps of a level (its replay), with PLAY pressed first.
 std::map<int64_t, std::string> Recorded(int levelNumber) {
     char name[32];
@@ -172,7 +146,7 @@ std::map<int64_t, std::string> Recorded(int levelNumber) {
 struct Layout : ::testing::Test {
     fs::path dir;
     std::unique_ptr<Scene> scene;
-    std::unique_ptr<Touches> touches;
+    std::unique_ptr<ScriptedTouches> touches; // presses and taps by frame; a moment can add presses
 
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
@@ -193,13 +167,8 @@ struct Layout : ::testing::Test {
         scene.reset();
         scene = std::make_unique<Scene>();
         scene->Service<Input>().SetScreenSize(Sizes[0].x, Sizes[0].y);
-        touches = std::make_unique<Touches>(*scene);
-        touches->script = std::move(script);
-        Random::Seed(1);
-        PreferenceStore::Get().SetInt("CurrentLevel", levelIndex);
-        scene->Service<Input>().SetSource(touches.get());
-        scene->Service<UiEventSystem>();
-        SceneFile::Load(*scene, Assets::Root() / "scene.json");
+        touches = std::make_unique<ScriptedTouches>(*scene, std::move(script));
+        LoadGame(*scene, *touches, levelIndex);
     }
     int64_t Frame() const { return scene->GetTime().frameCount; }
     GameObject* Find(const std::string& path) const {
@@ -218,7 +187,7 @@ struct Layout : ::testing::Test {
         const Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t && t->Enabled() && o->ActiveInHierarchy() ? t->GetText() : "";
     }
-    void Press(const std::string& button) { touches->script[Frame() + 1] = button; }
+    void Press(const std::string& button) { touches->Add(Frame() + 1, button); }
 
     // Runs frames until `reached` holds (at most `limit`), then lays the screen out at every size, one
     // frame each so that what follows the world (the crowd counter) is placed for that size.
@@ -391,8 +360,12 @@ TEST(TextFit, LongTextsShrinkIntoTheirBoxAndSitByTheirAlignment) {
         EXPECT_LE(l.block.max.x, box.max.x + 1e-3f);
         EXPECT_GE(l.block.min.y, box.min.y - 1e-3f);
         EXPECT_LE(l.block.max.y, box.max.y + 1e-3f);
-        if (c.corner.x >= 0) EXPECT_NEAR(l.block.min.x, c.corner.x, 1e-2f);
-        if (c.corner.y >= 0) EXPECT_NEAR(l.block.min.y, c.corner.y, 1e-2f);
+        if (c.corner.x >= 0) {
+            EXPECT_NEAR(l.block.min.x, c.corner.x, 1e-2f);
+        }
+        if (c.corner.y >= 0) {
+            EXPECT_NEAR(l.block.min.y, c.corner.y, 1e-2f);
+        }
     }
     EXPECT_EQ(LayOutText("", 40, TextAlignment::MiddleCenter, box, font).fontSize, 0.0f);
 }
