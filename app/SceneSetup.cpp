@@ -5,6 +5,7 @@
 
 #include "core/Random.h"
 #include "flow/LevelManager.h"
+#include "flow/RunSettings.h"
 #include "platform/app/DataDir.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
@@ -17,7 +18,9 @@ bool LoadGameScene(Scene& scene, const RunOptions& options) {
     PreferenceStore::Get().Open(DataDir::Get());
     if (options.level && options.storeLevel)
         PreferenceStore::Get().SetInt(LevelManager::CurrentLevelKey, *options.level);
-    LevelManager::PlayWithoutStoring(options.level && !options.storeLevel ? options.level : std::nullopt);
+    RunSettings& run = scene.Service<RunSettings>();
+    run.unstoredLevel = options.level && !options.storeLevel ? options.level : std::nullopt;
+    run.seed = options.seed;
     std::filesystem::path file = options.scene;
     if (!std::filesystem::exists(file)) {
         std::string underAssets = options.scene;

@@ -28,11 +28,11 @@ struct CrowdRun {
     CrowdRun(int count, const std::string& sceneFile) {
         SceneFile::Load(*scene, sceneFile);
         scene->RunFixedFrame();
-        PlayerGroupManager& group = PlayerGroupManager::Instance();
+        PlayerGroupManager& group = PlayerGroupManager::Instance(*scene);
         group.Reset();
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
         for (int i = 1; i < count; ++i)
-            PlayerCreationManager::Instance().CreatePlayer(
+            PlayerCreationManager::Instance(*scene).CreatePlayer(
                 {1.3f * static_cast<float>(i % side - side / 2), 0.5f, -1.3f * static_cast<float>(i / side)});
         for (Player* p : group.CurrentPlayers())
             p->StartGame();
@@ -52,7 +52,7 @@ struct CrowdRun {
         if (phase == 0) {
             _marker->SetEnabled(true);
             _provider->Configure(*_marker, ChangeDirectionData{90.0f, corners % 2 == 1});
-            PlayerDirectionManager::Instance().OnChangeDirectionDetected(*_marker);
+            PlayerDirectionManager::Instance(*scene).OnChangeDirectionDetected(*_marker);
             ++corners;
         } else if (phase == TapDelay) {
             scene->Service<Input>().Inject({Touch{0, {270, 480}, TouchPhase::Began}});

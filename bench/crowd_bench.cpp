@@ -15,7 +15,7 @@ void BM_CrowdFrame(benchmark::State& state) {
                                       static_cast<size_t>(state.range(1)));
     CrowdRun run(n, std::string(WR_BENCH_DIR) + "/crowd_scene.json");
     int taps = 0;
-    PlayerDirectionManager::Instance().TapEvent.Subscribe(Delegate<>::Lambda([&taps] { ++taps; }));
+    PlayerDirectionManager::Instance(*run.scene).TapEvent.Subscribe(Delegate<>::Lambda([&taps] { ++taps; }));
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state)
         run.Frame();
@@ -26,7 +26,7 @@ void BM_CrowdFrame(benchmark::State& state) {
     state.counters["us_per_runner"] = perFrame / n;
     state.counters["drifts"] = taps;
     state.counters["runners_left"] =
-        static_cast<double>(PlayerGroupManager::Instance().CurrentPlayers().size());
+        static_cast<double>(PlayerGroupManager::Instance(*run.scene).CurrentPlayers().size());
 }
 // Four corners (two right, two left) at every size, so each run simulates the same sequence.
 BENCHMARK(BM_CrowdFrame)

@@ -20,7 +20,8 @@ void BM_GenerateAndCheckLevel(benchmark::State& state) {
     SceneFile::LoadSettings(scene, Assets::Root() / "scene.json");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            Assets::MakePrefab("generated/bench.json", LevelGen::Generate(number, LevelGen::GameSeed)));
+            Assets::MakePrefab("generated/bench.json", LevelGen::Generate(number, LevelGen::GameSeed),
+                               scene.Settings()));
 }
 } // namespace
 

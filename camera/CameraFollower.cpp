@@ -27,7 +27,7 @@ WR_REGISTER_COMPONENT(CameraFollower) {
 
 void CameraFollower::OnCreated() {
     _camera = Camera::Main(GetScene());
-    _playersCenterProvider = &PlayersCenterProvider::Instance();
+    _playersCenterProvider = &PlayersCenterProvider::Instance(GetScene());
     Prepare();
 }
 

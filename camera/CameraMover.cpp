@@ -26,9 +26,9 @@ WR_REGISTER_COMPONENT(CameraMover) {
 }
 
 void CameraMover::OnCreated() {
-    _gameManager = &GameManager::Instance();
-    _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance();
-    _playersCenterProvider = &PlayersCenterProvider::Instance();
+    _gameManager = &GameManager::Instance(GetScene());
+    _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance(GetScene());
+    _playersCenterProvider = &PlayersCenterProvider::Instance(GetScene());
     _leftMostForward = Maths::AngleAxis(LeftMostAngle, Maths::Up) * Maths::Forward;
     _rightMostForward = Maths::AngleAxis(RightMostAngle, Maths::Up) * Maths::Forward;
     _startRunningSubscription = _gameManager->StartRunningEvent.Listen(this, &CameraMover::OnStartRunning);

@@ -10,7 +10,7 @@ WR_REGISTER_COMPONENT(PlayerCenterOnSplineProvider) {
 
 void PlayerCenterOnSplineProvider::OnCreated() {
     _projectionSample = PathSample{};
-    _playersCenterProvider = &PlayersCenterProvider::Instance();
+    _playersCenterProvider = &PlayersCenterProvider::Instance(GetScene());
 }
 
 void PlayerCenterOnSplineProvider::SetSplinePath(SplinePath* path) {

@@ -9,7 +9,7 @@ WR_REGISTER_COMPONENT(PlayersCenterProvider) {
 }
 
 void PlayersCenterProvider::OnCreated() {
-    _playerGroupManager = &PlayerGroupManager::Instance();
+    _playerGroupManager = &PlayerGroupManager::Instance(GetScene());
 }
 
 glm::vec3 PlayersCenterProvider::GetCenterOfPlayers() {

@@ -15,9 +15,9 @@ WR_REGISTER_COMPONENT(ShakeOnHits) {
 }
 
 void ShakeOnHits::OnStart() {
-    _group = &PlayerGroupManager::Instance();
+    _group = &PlayerGroupManager::Instance(GetScene());
     _leftSubscription = _group->PlayerLeftEvent.Listen(this, &ShakeOnHits::OnPlayerLeft);
-    _gameManager = &GameManager::Instance();
+    _gameManager = &GameManager::Instance(GetScene());
     _lossSubscription = _gameManager->LevelFailEvent.Listen(this, &ShakeOnHits::OnLoss);
 }
 

@@ -23,9 +23,9 @@ WR_REGISTER_COMPONENT(Player) {
 }
 
 void Player::OnCreated() {
-    _playerGroupManager = &PlayerGroupManager::Instance();
-    _playerCreationManager = &PlayerCreationManager::Instance();
-    _playerDirectionManager = &PlayerDirectionManager::Instance();
+    _playerGroupManager = &PlayerGroupManager::Instance(GetScene());
+    _playerCreationManager = &PlayerCreationManager::Instance(GetScene());
+    _playerDirectionManager = &PlayerDirectionManager::Instance(GetScene());
     _playerGroupManager->OnPlayerCreated(*this);
     _playerController = GetComponent<PlayerController>();
     _playerArrangement = GetComponent<PlayerArrangement>();

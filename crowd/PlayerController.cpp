@@ -33,7 +33,7 @@ WR_REGISTER_COMPONENT(PlayerController) {
 
 void PlayerController::OnCreated() {
     _jellyController = GetComponentInChildren<JellyController>(true);
-    _playerDirectionManager = &PlayerDirectionManager::Instance();
+    _playerDirectionManager = &PlayerDirectionManager::Instance(GetScene());
     _controllerState.driftDirection = GetTransform().Forward();
     if (_body && _centerOfMass) _body->SetCenterOfMass(_centerOfMass->GetTransform().LocalPosition());
     _controllerState.isMovingForward = true;

@@ -28,7 +28,7 @@ namespace {
 // A runner that has left the crowd (off the road, falling) makes no new runners: its copy would stand
 // unstarted on the road for ever, and the level could then neither be won nor lost.
 bool CountsInCrowd(Player& player) {
-    const auto& crowd = PlayerGroupManager::Instance().CurrentPlayers();
+    const auto& crowd = PlayerGroupManager::Instance(player.GetScene()).CurrentPlayers();
     return std::find(crowd.begin(), crowd.end(), &player) != crowd.end();
 }
 } // namespace

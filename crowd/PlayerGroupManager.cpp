@@ -10,7 +10,7 @@
 WR_REGISTER_COMPONENT(PlayerGroupManager) {}
 
 void PlayerGroupManager::OnCreated() {
-    _gameManager = &GameManager::Instance();
+    _gameManager = &GameManager::Instance(GetScene());
     _startRunningSubscription =
         _gameManager->StartRunningEvent.Listen(this, &PlayerGroupManager::OnStartRunning);
 }
@@ -50,7 +50,7 @@ void PlayerGroupManager::Reset() {
     }
     _currentPlayers.clear();
     _allPlayers.clear();
-    Player& first = PlayerCreationManager::Instance().CreatePlayer(glm::vec3(0.0f));
+    Player& first = PlayerCreationManager::Instance(GetScene()).CreatePlayer(glm::vec3(0.0f));
     first.Reset();
     _isAnyPlayerReachedFinish = false;
 }

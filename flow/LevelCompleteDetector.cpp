@@ -13,8 +13,8 @@ WR_REGISTER_COMPONENT(LevelCompleteDetector) {
 }
 
 void LevelCompleteDetector::OnCreated() {
-    _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance();
-    _playerGroupManager = &PlayerGroupManager::Instance();
+    _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance(GetScene());
+    _playerGroupManager = &PlayerGroupManager::Instance(GetScene());
     _allKilledSubscription =
         _playerGroupManager->AllPlayersKilledEvent.Listen(this, &LevelCompleteDetector::OnAllPlayersKilled);
     _finishSubscription =

@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "levelgen/LevelGenerator.h"
 #include "platform/data/MemoryPrefab.h"
+#include "platform/scene/Scene.h"
 
 WR_REGISTER_RECORD(LevelData) {
     record.Field("levelTemplate", &LevelData::levelTemplate);
@@ -42,7 +43,7 @@ const LevelData& LevelDataProvider::GetLevelData(int index) {
             const int number = i < INT32_MAX ? i + 1 : INT32_MAX;
             _generated.levelTemplate =
                 Assets::MakePrefab("generated/level" + std::to_string(number) + ".json",
-                                   LevelGen::Generate(number, LevelGen::GameSeed));
+                                   LevelGen::Generate(number, LevelGen::GameSeed), GetScene().Settings());
             _generatedIndex = i;
         }
         _lastEntry = i;

@@ -13,6 +13,7 @@
 #include "flow/LevelCompleteDetector.h"
 #include "flow/LevelDataProvider.h"
 #include "flow/LevelLoader.h"
+#include "flow/RunSettings.h"
 #include "jelly/JellyJobManager.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/spline/SplinePath.h"
@@ -34,28 +35,22 @@ WR_REGISTER_COMPONENT(LevelManager) {
         });
 }
 
-namespace {
-std::optional<int> gUnstoredLevel;
-}
-
-void LevelManager::PlayWithoutStoring(std::optional<int> levelIndex) {
-    gUnstoredLevel = levelIndex;
-}
-
 void LevelManager::OnCreated() {
     // The three helpers sit on this object; the scene may also name them.
     if (!_levelLoader) _levelLoader = GetComponent<LevelLoader>();
     if (!_levelDataProvider) _levelDataProvider = GetComponent<LevelDataProvider>();
     if (!_levelCompleteDetector) _levelCompleteDetector = GetComponent<LevelCompleteDetector>();
 
-    _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance();
-    _playersCenterProvider = &PlayersCenterProvider::Instance();
-    _playerGroupManager = &PlayerGroupManager::Instance();
-    _playerDirectionManager = &PlayerDirectionManager::Instance();
-    _tutorialManager = &TutorialManager::Instance();
+    _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance(GetScene());
+    _playersCenterProvider = &PlayersCenterProvider::Instance(GetScene());
+    _playerGroupManager = &PlayerGroupManager::Instance(GetScene());
+    _playerDirectionManager = &PlayerDirectionManager::Instance(GetScene());
+    _tutorialManager = &TutorialManager::Instance(GetScene());
 
-    _storeProgress = !gUnstoredLevel;
-    _currentLevelIndex = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
+    const RunSettings* run = GetScene().FindService<RunSettings>();
+    const std::optional<int> unstored = run ? run->unstoredLevel : std::nullopt;
+    _storeProgress = !unstored;
+    _currentLevelIndex = unstored ? *unstored : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
     if (_currentLevelIndex < 0) {
         spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
                      _currentLevelIndex);
@@ -92,7 +87,7 @@ int LevelManager::CurrentCatalogueEntry() const {
 
 void LevelManager::LoadLevel(int levelIndex) {
     _tutorialManager->Reset();
-    JellyJobManager::Instance().Reset();
+    JellyJobManager::Instance(GetScene()).Reset();
     _levelLoader->UnloadCurrentLevel();
     _currentLevelData = _levelDataProvider->GetLevelData(levelIndex);
     GameObject* root = _levelLoader->LoadLevel(_currentLevelData.levelTemplate);

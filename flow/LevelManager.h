@@ -44,10 +44,6 @@ class LevelManager : public Component {
 
     void OnCreated() override;
 
-    // A level to play instead of the stored one, for the runs that follow (nullopt: the stored one).
-    // Neither it nor a level reached from it is stored: a link to a level leaves the progress as it is.
-    static void PlayWithoutStoring(std::optional<int> levelIndex);
-
 private:
     void OnLevelCompleted();
     int NextIndex() const;

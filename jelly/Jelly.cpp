@@ -21,32 +21,33 @@ WR_REGISTER_COMPONENT(Jelly) {
 }
 
 namespace {
-// Jelly ids identify the jelly's scene object for as long as it lives; positive and never reused, so
-// the batch's empty slots (0) and stale requests cannot name a live jelly.
-int32_t NextJellyId() {
-    static std::atomic<int32_t> next{1};
-    return next.fetch_add(1);
-}
+// Jelly ids identify the jelly's scene object for as long as it lives; positive and never reused within
+// the scene, so the batch's empty slots (0) and stale requests cannot name a live jelly.
+struct JellyIds {
+    std::atomic<int32_t> next{1};
+};
 
-// Rest lanes of the last rest shape set up, kept while a jelly uses them. A crowd's bodies share one
-// mesh, so they share one copy, which stays in cache while every body steps.
+// Rest lanes of the last rest shape set up in the scene, kept while a jelly uses them. A crowd's bodies
+// share one mesh, so they share one copy, which stays in cache while every body steps.
 struct SharedRest {
     std::vector<glm::vec3> positions;
     JellyRestLanes lanes;
 };
+struct SharedRestCache {
+    std::mutex mutex;
+    std::weak_ptr<const SharedRest> last;
+};
 
-std::shared_ptr<const JellyRestLanes> RestLanesFor(const std::vector<glm::vec3>& positions) {
-    static std::mutex mutex;
-    static std::weak_ptr<const SharedRest> last;
-    const std::lock_guard lock(mutex);
-    std::shared_ptr<const SharedRest> rest = last.lock();
+std::shared_ptr<const JellyRestLanes> RestLanesFor(SharedRestCache& cache, const std::vector<glm::vec3>& positions) {
+    const std::lock_guard lock(cache.mutex);
+    std::shared_ptr<const SharedRest> rest = cache.last.lock();
     // Compared as bits: lanes made from 0 and -0 would not give the same outputs.
     const bool same =
         rest && rest->positions.size() == positions.size() &&
         std::memcmp(rest->positions.data(), positions.data(), positions.size() * sizeof(glm::vec3)) == 0;
     if (!same) {
         rest = std::make_shared<const SharedRest>(SharedRest{positions, JellyRestLanes(positions)});
-        last = rest;
+        cache.last = rest;
     }
     return {rest, &rest->lanes};
 }
@@ -74,15 +75,15 @@ void Jelly::SetUp() {
     jv.reserve(vertexArrayOrigin.size());
     for (size_t i = 0; i < vertexArrayOrigin.size(); ++i)
         jv.emplace_back(static_cast<int32_t>(i), JellyTransformPoint(toWorld, vertexArrayOrigin[i]));
-    _jellyId = NextJellyId();
+    _jellyId = GetScene().Local<JellyIds>().next.fetch_add(1);
     _setUp = true;
 
     if (isParallel) {
-        JellyJobManager& manager = JellyJobManager::Instance();
+        JellyJobManager& manager = JellyJobManager::Instance(GetScene());
         if (manager.AcceptsMesh(*OriginalMesh)) JoinBatch(manager);
     }
     if (_batched) return;
-    _restLanes = RestLanesFor(vertexArrayOrigin); // only single mode steps its own
+    _restLanes = RestLanesFor(GetScene().Local<SharedRestCache>(), vertexArrayOrigin); // only single mode steps its own
     _frameSteps = &GetScene().Service<JellyFrameSteps>();
 }
 

@@ -34,7 +34,7 @@ WR_REGISTER_COMPONENT(WinReward) {
 }
 
 void WinReward::OnStart() {
-    _won = GameManager::Instance().LevelCompletedEvent.Listen(this, &WinReward::OnWin);
+    _won = GameManager::Instance(GetScene()).LevelCompletedEvent.Listen(this, &WinReward::OnWin);
     if (Button* wear = _wear.Get()) _wearClicked = wear->ClickedEvent.Listen(this, &WinReward::OnWear);
     _coin = GetScene().Service<AudioService>().Load(_coinSound);
     if (_newLookSwatch) _swatchSize = _newLookSwatch->GetComponent<RectTransform>()->SizeDelta();
@@ -42,7 +42,7 @@ void WinReward::OnStart() {
 
 void WinReward::OnWin(int32_t levelIndex) {
     Rewards& rewards = GetScene().Service<Rewards>();
-    const int runners = static_cast<int>(PlayerGroupManager::Instance().CurrentPlayers().size());
+    const int runners = static_cast<int>(PlayerGroupManager::Instance(GetScene()).CurrentPlayers().size());
     _paid = rewards.Earn(Rewards::WinCoins(levelIndex, runners), "win");
     rewards.HoldBackDisplay(_paid);
     _barFrom = rewards.BarPercent();

@@ -44,13 +44,13 @@ void SoundEffects::OnStart() {
     const LevelManager* levels = GetScene().FindFirst<LevelManager>();
     PlayMusicFor(levels ? levels->CurrentLevelIndex() : 0);
 
-    _directions = &PlayerDirectionManager::Instance();
+    _directions = &PlayerDirectionManager::Instance(GetScene());
     _subscriptions.push_back(_directions->TapEvent.Listen(this, &SoundEffects::OnTap));
-    _creation = &PlayerCreationManager::Instance();
+    _creation = &PlayerCreationManager::Instance(GetScene());
     _subscriptions.push_back(_creation->PlayerAddedEvent.Listen(this, &SoundEffects::OnPlayerAdded));
-    _group = &PlayerGroupManager::Instance();
+    _group = &PlayerGroupManager::Instance(GetScene());
     _subscriptions.push_back(_group->PlayerLeftEvent.Listen(this, &SoundEffects::OnPlayerLeft));
-    _gameManager = &GameManager::Instance();
+    _gameManager = &GameManager::Instance(GetScene());
     _subscriptions.push_back(_gameManager->LevelCompletedEvent.Listen(this, &SoundEffects::OnWin));
     _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &SoundEffects::OnLoss));
     _subscriptions.push_back(

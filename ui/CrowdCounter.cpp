@@ -37,9 +37,9 @@ WR_REGISTER_COMPONENT(CrowdCounter) {
 }
 
 void CrowdCounter::OnStart() {
-    _group = &PlayerGroupManager::Instance();
-    _centre = &PlayersCenterProvider::Instance();
-    _creation = &PlayerCreationManager::Instance();
+    _group = &PlayerGroupManager::Instance(GetScene());
+    _centre = &PlayersCenterProvider::Instance(GetScene());
+    _creation = &PlayerCreationManager::Instance(GetScene());
     _addedSubscription = _creation->PlayerAddedEvent.Listen(this, &CrowdCounter::OnPlayerAdded);
     if (GameManager* game = GetScene().FindFirst<GameManager>()) {
         _won = game->LevelCompletedEvent.Listen(this, &CrowdCounter::OnLevelOver);

@@ -15,13 +15,13 @@ WR_REGISTER_COMPONENT(HapticFeedback) {
 }
 
 void HapticFeedback::OnStart() {
-    _directions = &PlayerDirectionManager::Instance();
+    _directions = &PlayerDirectionManager::Instance(GetScene());
     _subscriptions.push_back(_directions->TapEvent.Listen(this, &HapticFeedback::OnTap));
-    _creation = &PlayerCreationManager::Instance();
+    _creation = &PlayerCreationManager::Instance(GetScene());
     _subscriptions.push_back(_creation->PlayerAddedEvent.Listen(this, &HapticFeedback::OnPlayerAdded));
-    _group = &PlayerGroupManager::Instance();
+    _group = &PlayerGroupManager::Instance(GetScene());
     _subscriptions.push_back(_group->PlayerLeftEvent.Listen(this, &HapticFeedback::OnPlayerLeft));
-    _gameManager = &GameManager::Instance();
+    _gameManager = &GameManager::Instance(GetScene());
     _subscriptions.push_back(_gameManager->LevelCompletedEvent.Listen(this, &HapticFeedback::OnWin));
     _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &HapticFeedback::OnLoss));
 }

@@ -1,6 +1,6 @@
 #include "ui/MaterialProvider.h"
 
-Ref<MaterialProvider> MaterialProvider::_instance;
+#include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(MaterialProvider) {
     type.Field("_pieceDefaultMaterial", &MaterialProvider::_pieceDefaultMaterial);
@@ -9,19 +9,22 @@ WR_REGISTER_COMPONENT(MaterialProvider) {
 }
 
 void MaterialProvider::OnCreated() {
-    _instance = this;
+    GetScene().Local<Latest>().provider = this;
 }
 
-MaterialProvider* MaterialProvider::Instance() {
-    return _instance.Get();
+MaterialProvider* MaterialProvider::Instance(Scene& scene) {
+    return scene.Local<Latest>().provider.Get();
 }
 
-std::shared_ptr<Material> MaterialProvider::PieceDefaultMaterial() {
-    return _instance ? _instance->_pieceDefaultMaterial : nullptr;
+std::shared_ptr<Material> MaterialProvider::PieceDefaultMaterial(Scene& scene) {
+    MaterialProvider* p = Instance(scene);
+    return p ? p->_pieceDefaultMaterial : nullptr;
 }
-std::shared_ptr<Material> MaterialProvider::PieceBurnedMaterial() {
-    return _instance ? _instance->_pieceBurnedMaterial : nullptr;
+std::shared_ptr<Material> MaterialProvider::PieceBurnedMaterial(Scene& scene) {
+    MaterialProvider* p = Instance(scene);
+    return p ? p->_pieceBurnedMaterial : nullptr;
 }
-std::shared_ptr<Material> MaterialProvider::PieceMissedMaterial() {
-    return _instance ? _instance->_pieceMissedMaterial : nullptr;
+std::shared_ptr<Material> MaterialProvider::PieceMissedMaterial(Scene& scene) {
+    MaterialProvider* p = Instance(scene);
+    return p ? p->_pieceMissedMaterial : nullptr;
 }

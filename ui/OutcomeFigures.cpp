@@ -19,11 +19,11 @@ void OutcomeFigures::OnStart() {
     if (_levelManager)
         _subscriptions.push_back(
             _levelManager->LevelProgressUpdateEvent.Listen(this, &OutcomeFigures::OnProgress));
-    _gameManager = &GameManager::Instance();
+    _gameManager = &GameManager::Instance(GetScene());
     _subscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
     _subscriptions.push_back(_gameManager->LevelRestartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
     _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &OutcomeFigures::OnLoss));
-    _group = &PlayerGroupManager::Instance();
+    _group = &PlayerGroupManager::Instance(GetScene());
 }
 
 void OutcomeFigures::OnLoss(int32_t) {

@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
     const double us =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
     std::printf("crowd: %d runners, %.1f us per frame, %zu left\n", count, us / measured,
-                PlayerGroupManager::Instance().CurrentPlayers().size());
+                PlayerGroupManager::Instance(*run.scene).CurrentPlayers().size());
     return 0;
 }

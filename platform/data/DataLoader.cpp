@@ -23,10 +23,9 @@ std::map<std::string, std::shared_ptr<PrefabData>>& PrefabCache() {
 }
 
 // Builds a template once in a scratch scene, so a bad template fails when it is first named.
-void CheckPrefab(const PrefabData& data) {
-    Scene* current = Scene::Current();
-    Scene scratch; // never loaded nor stepped: no lookup ever resolves against it
-    if (current) scratch.ApplySettings(current->Settings());
+void CheckPrefab(const PrefabData& data, const SceneSettings& settings) {
+    Scene scratch;
+    scratch.ApplySettings(settings);
     scratch.HoldCreation(); // never released: nothing in the scratch scene runs
     FileBuilder builder(scratch, data.path, true);
     builder.Build(data.root, nullptr, "");
@@ -35,7 +34,6 @@ void CheckPrefab(const PrefabData& data) {
 } // namespace
 
 GameObject& InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent) {
-    Scene::Activation active(scene);
     CreationHold hold(scene);
     BuildGuard guard(scene);
     try {
@@ -58,7 +56,7 @@ void SetRoot(const std::filesystem::path& root) {
     PrefabCache().clear();
 }
 
-Prefab LoadPrefab(const std::string& assetPath) {
+Prefab LoadPrefab(const std::string& assetPath, const SceneSettings& checkWith) {
     auto& cache = PrefabCache();
     if (auto it = cache.find(assetPath); it != cache.end()) return Prefab(it->second);
     if (assetPath.empty() || assetPath.find("..") != std::string::npos || assetPath[0] == '/')
@@ -68,7 +66,7 @@ Prefab LoadPrefab(const std::string& assetPath) {
     data->root = ParseFile(gAssetRoot / assetPath, assetPath);
     cache[assetPath] = data; // before the check, so a template may name itself
     try {
-        CheckPrefab(*data);
+        CheckPrefab(*data, checkWith);
     } catch (...) {
         cache.erase(assetPath);
         throw;
@@ -76,11 +74,11 @@ Prefab LoadPrefab(const std::string& assetPath) {
     return Prefab(data);
 }
 
-Prefab MakePrefab(const std::string& name, const nlohmann::json& root) {
+Prefab MakePrefab(const std::string& name, const nlohmann::json& root, const SceneSettings& checkWith) {
     auto data = std::make_shared<PrefabData>();
     data->path = name;
     data->root = root;
-    CheckPrefab(*data);
+    CheckPrefab(*data, checkWith);
     return Prefab(data);
 }
 } // namespace Assets

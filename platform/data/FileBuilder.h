@@ -43,7 +43,7 @@ public:
 
     Prefab LoadPrefab(const std::string& assetPath) override {
         try {
-            return Assets::LoadPrefab(assetPath);
+            return Assets::LoadPrefab(assetPath, _scene.Settings());
         } catch (const LoadError& e) {
             FileBuilder::Fail(std::string("in template ") + e.what());
         }

@@ -6,6 +6,7 @@
 
 class GameObject;
 class Scene;
+struct SceneSettings;
 class Transform;
 struct PrefabData;
 
@@ -35,6 +36,7 @@ namespace Assets {
 // The folder that asset paths are relative to.
 std::filesystem::path Root();
 void SetRoot(const std::filesystem::path& root);
-// Loads, parses and checks a template (cached by path); throws LoadError.
-Prefab LoadPrefab(const std::string& assetPath);
+// Loads, parses and checks a template against a scene's layers and tags (cached by path: the first load
+// checks it); throws LoadError.
+Prefab LoadPrefab(const std::string& assetPath, const SceneSettings& checkWith);
 } // namespace Assets

@@ -81,8 +81,6 @@ void Load(Scene& scene, const std::filesystem::path& file) {
         if (it.key() != "settings" && it.key() != "objects")
             throw LoadError(shown + ": unknown key \"" + it.key() + "\"");
     if (root.contains("settings")) scene.ApplySettings(ReadSettings(root["settings"], shown));
-    Scene::Activation active(scene);
-    scene.MakeCurrent();
 
     FileBuilder builder(scene, shown, false);
     CreationHold hold(scene);

@@ -373,7 +373,7 @@ void PhysicsWorld::Rebuild(RigidBody& b) {
 
 void PhysicsWorld::Prepare() {
     // Ray casts prepare too, once per caster: scan for moved layers only after some object changed one.
-    if (const uint64_t changes = GameObject::LayerChangeCount(); changes != _seenLayerChanges) {
+    if (const uint64_t changes = GetScene().LayerChangeCount(); changes != _seenLayerChanges) {
         _seenLayerChanges = changes;
         for (Collider* c : _colliders)
             if (c->GetGameObject().Layer() != c->_layer) MarkDirty(*c);

@@ -1,12 +1,6 @@
 #include "platform/scene/GameObject.h"
 
-#include <atomic>
-
 #include "platform/scene/Scene.h"
-
-namespace {
-std::atomic<uint64_t> gLayerChanges{0};
-}
 
 GameObject::GameObject(Scene& scene, std::string name) : _scene(scene), _name(std::move(name)) {}
 
@@ -21,11 +15,7 @@ bool GameObject::ActiveInHierarchy() const {
 void GameObject::SetLayer(int layer) {
     if (_layer == layer) return;
     _layer = layer;
-    gLayerChanges.fetch_add(1, std::memory_order_relaxed);
-}
-
-uint64_t GameObject::LayerChangeCount() {
-    return gLayerChanges.load(std::memory_order_relaxed);
+    _scene.NoteLayerChange();
 }
 
 void GameObject::SetActive(bool active) {

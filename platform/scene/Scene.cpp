@@ -5,42 +5,13 @@
 
 #include "platform/data/Prefab.h"
 
-namespace {
-thread_local std::vector<Scene*> tAtWork; // the scenes whose moments run on this thread, innermost last
-Scene* gLastAtWork = nullptr;             // loaded or stepped last
-std::vector<Scene*> gLive;                // construction order
-} // namespace
-
-Scene::Activation::Activation(Scene& scene) {
-    tAtWork.push_back(&scene);
-}
-Scene::Activation::~Activation() {
-    tAtWork.pop_back();
-}
-
-Scene::Scene() {
-    gLive.push_back(this);
-}
+Scene::Scene() = default;
 
 Scene::~Scene() {
-    {
-        Activation active(*this);
-        _tearingDown = true;
-        DestroyAllNow(true);
-        _routines.clear();
-        _services.clear();
-    }
-    std::erase(gLive, this);
-    if (gLastAtWork == this) gLastAtWork = nullptr;
-}
-
-Scene* Scene::Current() {
-    if (!tAtWork.empty()) return tAtWork.back();
-    if (gLastAtWork) return gLastAtWork;
-    return gLive.empty() ? nullptr : gLive.back();
-}
-void Scene::MakeCurrent() {
-    gLastAtWork = this;
+    _tearingDown = true;
+    DestroyAllNow(true);
+    _routines.clear();
+    _services.clear();
 }
 
 void Scene::ApplySettings(const SceneSettings& settings) {
@@ -103,7 +74,6 @@ void Scene::DestroyComponentNow(Component& component) {
 // --- creation and activation -------------------------------------------------------------
 
 void Scene::OnComponentAttached(Component& c) {
-    Activation active(*this);
     _components.push_back(&c);
     const uint32_t moments = c.HandledMoments();
     if (moments & Component::PhysicsStepMoment) _physicsStepComponents.push_back(&c);
@@ -117,13 +87,11 @@ void Scene::OnComponentAttached(Component& c) {
 }
 
 void Scene::ReleaseCreation() {
-    Activation active(*this);
     if (--_creationHold == 0) CreatePending();
 }
 
 void Scene::CreateNow(Component& c) {
     if (c._created || c._destroying || !c.GetGameObject().ActiveInHierarchy()) return;
-    Activation active(*this);
     std::erase(_pendingCreate, &c);
     Create(c);
 }
@@ -171,7 +139,6 @@ void Scene::CollectTree(GameObject& object, std::vector<GameObject*>& out) {
 }
 
 void Scene::OnActiveChanged(GameObject& object) {
-    Activation active(*this);
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
     for (GameObject* o : tree) {
@@ -194,7 +161,6 @@ void Scene::OnActiveChanged(GameObject& object) {
 
 void Scene::OnEnabledChanged(Component& c) {
     if (!c._created || c._destroying || !c.GetGameObject().ActiveInHierarchy()) return;
-    Activation active(*this);
     if (c._enabled)
         Enable(c);
     else
@@ -229,8 +195,6 @@ void Scene::StartPending() {
 // --- the frame -------------------------------------------------------------------------
 
 void Scene::RunFrame(float realDeltaTime) {
-    Activation active(*this);
-    MakeCurrent();
     _inFrame = true;
     for (size_t i = 0; i < _services.size(); ++i)
         _services[i]->OnReadInput();
@@ -281,7 +245,6 @@ void Scene::RunFixedStep() {
 
 void Scene::StartRoutine(Component& owner, Routine routine) {
     if (owner._destroying || routine.Done()) return;
-    Activation active(*this);
     auto slot =
         std::make_unique<RoutineSlot>(RoutineSlot{Ref<Component>(&owner), &owner, std::move(routine)});
     RoutineSlot& ref = *slot;
@@ -413,7 +376,6 @@ void Scene::FreeDestroyed() {
 }
 
 void Scene::DestroyImmediate(GameObject& object) {
-    Activation active(*this);
     ++_iterating;
     DestroyNow(object);
     --_iterating;
@@ -422,7 +384,6 @@ void Scene::DestroyImmediate(GameObject& object) {
 }
 
 void Scene::DestroyAllNow(bool includePersistent) {
-    Activation active(*this);
     for (int round = 0; round < 8; ++round) {
         bool any = false;
         for (size_t i = 0; i < _objects.size(); ++i) {

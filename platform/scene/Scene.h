@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -28,22 +30,6 @@ public:
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
-
-    // The scene that manager lookups resolve against: the one whose moments run now (being loaded, stepped
-    // or changed), else the one loaded or stepped last, else the latest one constructed that still exists.
-    // Making a scene, or loading or stepping another one, never changes what a scene's own moments see.
-    static Scene* Current();
-    // Names this scene the one loaded or stepped last (a load and every frame do).
-    void MakeCurrent();
-
-    // Marks the scene as the one at work for as long as it lives; nests.
-    class Activation {
-    public:
-        explicit Activation(Scene& scene);
-        ~Activation();
-        Activation(const Activation&) = delete;
-        Activation& operator=(const Activation&) = delete;
-    };
 
     SceneSettings& Settings() { return _settings; }
     void ApplySettings(const SceneSettings& settings);
@@ -96,6 +82,19 @@ public:
         auto it = _serviceIndex.find(typeid(T));
         return it == _serviceIndex.end() ? nullptr : static_cast<T*>(_services[it->second].get());
     }
+
+    // Plain per-scene state that takes no part in the frame (no hooks, not among the services): made on
+    // first use, kept for the scene's life, safe to ask for from several threads.
+    template <class T> T& Local() {
+        const std::lock_guard lock(_localsLock);
+        std::shared_ptr<void>& slot = _locals[typeid(T)];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+    // Counts layer changes of this scene's objects, so the physics world rescans layers only after one.
+    void NoteLayerChange() { _layerChanges.fetch_add(1, std::memory_order_relaxed); }
+    uint64_t LayerChangeCount() const { return _layerChanges.load(std::memory_order_relaxed); }
 
     // Components added while held are created together when the last hold is released (loading).
     void HoldCreation() { ++_creationHold; }
@@ -168,6 +167,10 @@ private:
 
     SceneSettings _settings;
     Time _time;
+    // Before the objects, so it outlives any left when the scene goes.
+    std::mutex _localsLock;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _locals;
+    std::atomic<uint64_t> _layerChanges{0};
     double _fixedAccumulator = 0.0;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components; // creation order; holes compacted at the end of a frame

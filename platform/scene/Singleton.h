@@ -10,16 +10,15 @@ namespace SingletonDetail {
 std::string ClassName(const std::type_info& type); // demangled, without namespace
 }
 
-// Base of the scene-wide managers: `Instance()` finds the one T in the scene or creates it.
+// Base of the scene-wide managers: `Instance(scene)` finds the one T in the scene or creates it. What it
+// keeps (the instance found, the lock, the destroyed flag) belongs to that scene.
 template <class T> class Singleton : public Component {
 public:
-    static T& Instance() {
-        State& s = GetState();
+    static T& Instance(Scene& scene) {
+        Slot& s = scene.Local<Slot>();
         // Re-entrant: creating T runs its created moment, which may look up T or a manager that does.
         std::lock_guard<std::recursive_mutex> lock(s.lock);
-        Scene& scene = *Scene::Current();
-        if (T* live = s.instance.Get(); live && !live->IsDestroying() &&
-                                        !live->GetGameObject().IsDestroying() && &live->GetScene() == &scene)
+        if (T* live = s.instance.Get(); live && !live->IsDestroying() && !live->GetGameObject().IsDestroying())
             return *live;
         s.instance = scene.FindFirst<T>();
         if (scene.FindAll<T>().size() > 1) return *s.instance;
@@ -33,21 +32,17 @@ public:
         return *s.instance;
     }
 
-    // True once a T was destroyed, whether the game is quitting or a scene went; it never goes back.
-    // Nothing in the game reads it: it lets a caller skip a lookup during teardown.
-    static bool IsDestroy() { return GetState().applicationIsQuitting; }
+    // True once a T of this scene was destroyed, whether the scene is going or only the T; it never goes
+    // back. Nothing in the game reads it: it lets a caller skip a lookup during teardown.
+    static bool IsDestroy(Scene& scene) { return scene.Local<Slot>().destroyed; }
 
     // Derived classes that declare their own destroyed moment replace this one.
-    void OnDestroyed() override { GetState().applicationIsQuitting = true; }
+    void OnDestroyed() override { GetScene().Local<Slot>().destroyed = true; }
 
 private:
-    struct State {
+    struct Slot {
         Ref<T> instance;
         std::recursive_mutex lock;
-        bool applicationIsQuitting = false;
+        bool destroyed = false;
     };
-    static State& GetState() {
-        static State state;
-        return state;
-    }
 };

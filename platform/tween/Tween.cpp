@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-TweenSettings& GlobalTweenSettings() {
-    static TweenSettings settings;
-    return settings;
-}
-
 namespace TweenDetail {
 
 namespace {
@@ -14,12 +9,12 @@ namespace {
 constexpr double EndTolerance = 1e-6;
 } // namespace
 
-TweenCore::TweenCore() {
-    const TweenSettings& s = GlobalTweenSettings();
-    ease = s.defaultEase;
-    updateType = s.defaultUpdateType;
-    loopType = s.defaultLoopType;
-    autoKill = s.defaultAutoKill;
+void TweenCore::UseDefaults(const TweenSettings& settings) {
+    ease = settings.defaultEase;
+    _defaultEase = settings.defaultEase;
+    updateType = settings.defaultUpdateType;
+    loopType = settings.defaultLoopType;
+    autoKill = settings.defaultAutoKill;
 }
 
 void TweenCore::SetLink(const Object* target) {
@@ -142,7 +137,7 @@ float Tween::Elapsed() const {
 }
 
 Tween Tween::SetEase(Ease ease) const {
-    if (auto core = Live()) core->ease = ease == Ease::Unset ? GlobalTweenSettings().defaultEase : ease;
+    if (auto core = Live()) core->ease = ease == Ease::Unset ? core->DefaultEase() : ease;
     return *this;
 }
 Tween Tween::SetLoops(int loops, LoopType type) const {

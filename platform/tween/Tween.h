@@ -12,22 +12,24 @@ enum class LoopType { Restart, Yoyo };
 // Normal tweens advance in the frame's tween moment; manual ones only through TweenManager::ManualUpdate.
 enum class UpdateType { Normal, Manual };
 
-// Library-wide settings that every new tween starts from.
+// The settings every tween a scene's tween manager takes starts from.
 struct TweenSettings {
     Ease defaultEase = Ease::OutQuad;
     UpdateType defaultUpdateType = UpdateType::Normal;
     LoopType defaultLoopType = LoopType::Restart;
     bool defaultAutoKill = true;
 };
-TweenSettings& GlobalTweenSettings();
 
 namespace TweenDetail {
 
 // Timing and state of one tween; subclasses supply the value it drives.
 class TweenCore {
 public:
-    TweenCore();
     virtual ~TweenCore() = default;
+
+    // Takes the manager's defaults; an unset easing later falls back to its default easing.
+    void UseDefaults(const TweenSettings& settings);
+    Ease DefaultEase() const { return _defaultEase; }
 
     // Advances by dt seconds (the caller picks scaled or unscaled time).
     void Advance(double dt);
@@ -68,6 +70,7 @@ private:
 
     Ref<Object> _link;
     bool _linked = false;
+    Ease _defaultEase = Ease::OutQuad;
 };
 
 inline float Lerp(float a, float b, float t) {

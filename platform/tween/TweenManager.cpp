@@ -5,6 +5,7 @@
 #include "platform/scene/Scene.h"
 
 Tween TweenManager::Add(std::shared_ptr<TweenDetail::TweenCore> tween) {
+    tween->UseDefaults(_settings);
     Tween handle(tween);
     _tweens.push_back(std::move(tween));
     return handle;

@@ -11,8 +11,10 @@ class TweenManager : public SceneService {
 public:
     explicit TweenManager(Scene& scene) : SceneService(scene) {}
 
-    // Takes a configured tween into the running set and hands back its handle.
+    // Takes a tween into the running set with this manager's defaults and hands back its handle.
     Tween Add(std::shared_ptr<TweenDetail::TweenCore> tween);
+    // What tweens added from now on start from.
+    TweenSettings& Settings() { return _settings; }
 
     void OnTweens() override;
     // Advances every manual tween: scaled ones by scaledDt, unscaled ones by unscaledDt.
@@ -26,5 +28,6 @@ private:
     void Step(UpdateType type, float scaledDt, float unscaledDt);
 
     std::vector<std::shared_ptr<TweenDetail::TweenCore>> _tweens;
+    TweenSettings _settings;
     int _stepping = 0;
 };

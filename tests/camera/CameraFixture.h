@@ -22,9 +22,9 @@ protected:
         scene = std::make_unique<Scene>();
         SceneFile::Load(*scene, std::string(WR_TEST_DIR) + "/camera/camera_scene.json");
         scene->RunFixedFrame();
-        group = &PlayerGroupManager::Instance();
-        centre = &PlayersCenterProvider::Instance();
-        onSpline = &PlayerCenterOnSplineProvider::Instance();
+        group = &PlayerGroupManager::Instance(*scene);
+        centre = &PlayersCenterProvider::Instance(*scene);
+        onSpline = &PlayerCenterOnSplineProvider::Instance(*scene);
         group->Reset();
         scene->RunFixedFrame();
     }
@@ -37,7 +37,7 @@ protected:
     }
     Player& First() { return *group->CurrentPlayers().front(); }
     Player& AddRunner(const glm::vec3& position) {
-        return Pin(PlayerCreationManager::Instance().CreatePlayer(position), position);
+        return Pin(PlayerCreationManager::Instance(*scene).CreatePlayer(position), position);
     }
     // A straight road of `length` units along world forward, from the origin.
     SplinePath& StraightRoad(float length, const glm::vec3& direction = {0, 0, 1}) {

@@ -97,7 +97,7 @@ TEST_F(CameraRail, RailPercentFollowsTheCrowdOnlyForwardAndOnlyOnceRunning) {
     Frames(30);
     EXPECT_FLOAT_EQ(mover->Percentage(), 0.0f); // not running yet
 
-    GameManager::Instance().StartRunningEvent.Raise();
+    GameManager::Instance(*scene).StartRunningEvent.Raise();
     Frames(90);
     const float ahead = mover->Percentage();
     EXPECT_NEAR(ahead, 0.4f, 0.01f);

@@ -24,8 +24,8 @@ protected:
         scene = std::make_unique<Scene>();
         SceneFile::Load(*scene, std::string(WR_TEST_DIR) + "/crowd/crowd_scene.json");
         scene->RunFixedFrame(); // every component created and started
-        group = &PlayerGroupManager::Instance();
-        directions = &PlayerDirectionManager::Instance();
+        group = &PlayerGroupManager::Instance(*scene);
+        directions = &PlayerDirectionManager::Instance(*scene);
         group->Reset();
         scene->RunFixedFrame();
     }
@@ -34,7 +34,7 @@ protected:
     PlayerController& Controller(Player& p) { return *p.GetComponent<PlayerController>(); }
     RigidBody& Body(Player& p) { return *p.GetComponent<RigidBody>(); }
 
-    void Start() { GameManager::Instance().StartRunningEvent.Raise(); }
+    void Start() { GameManager::Instance(*scene).StartRunningEvent.Raise(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             scene->RunFixedFrame();

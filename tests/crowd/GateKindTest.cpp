@@ -9,13 +9,13 @@
 class GateKinds : public CrowdFixture {
 protected:
     GameObject& Place(const std::string& prefab, const glm::vec3& position) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab(prefab));
+        GameObject& o = scene->Instantiate(Assets::LoadPrefab(prefab, scene->Settings()));
         o.GetTransform().SetPosition(position);
         return o;
     }
     void CrowdOf(int n) {
         for (int i = 1; i < n; ++i)
-            PlayerCreationManager::Instance().CreatePlayer(
+            PlayerCreationManager::Instance(*scene).CreatePlayer(
                 glm::vec3(i % 2 ? -1.5f * ((i + 1) / 2) : 1.5f * (i / 2), 0.5f, 0));
         scene->RunFixedFrame();
     }

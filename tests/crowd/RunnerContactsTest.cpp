@@ -10,14 +10,14 @@
 class RunnerContacts : public CrowdFixture {
 protected:
     GameObject& Place(const std::string& prefab, const glm::vec3& position) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab(prefab));
+        GameObject& o = scene->Instantiate(Assets::LoadPrefab(prefab, scene->Settings()));
         o.GetTransform().SetPosition(position);
         return o;
     }
     // Grows the crowd to n runners standing side by side, not started.
     void CrowdOf(int n) {
         for (int i = 1; i < n; ++i)
-            PlayerCreationManager::Instance().CreatePlayer(
+            PlayerCreationManager::Instance(*scene).CreatePlayer(
                 glm::vec3(i % 2 ? -1.5f * ((i + 1) / 2) : 1.5f * (i / 2), 0.5f, 0));
         scene->RunFixedFrame();
     }
@@ -62,7 +62,7 @@ TEST_F(RunnerContacts, FigureYieldsExactlyOneRunner) {
 
 TEST_F(RunnerContacts, MovableObstacleKillsTheFirstRunnerAndSparesTheSecond) {
     CrowdOf(1);
-    PlayerCreationManager::Instance().CreatePlayer(glm::vec3(0, 0.5f, -2.5f));
+    PlayerCreationManager::Instance(*scene).CreatePlayer(glm::vec3(0, 0.5f, -2.5f));
     scene->RunFixedFrame();
     GameObject& obstacle = Place("prefabs/obstacle.json", {0, 0, 6});
     StartAll();
@@ -145,7 +145,7 @@ TEST_F(RunnerContacts, OnlyTheFirstRunnerAtTheFinishRaisesTheEvent) {
 TEST_F(RunnerContacts, RunnersAtOneHorizontalPositionPushNeither) {
     Player& a = First();
     Player& b =
-        PlayerCreationManager::Instance().CreatePlayer(a.GetTransform().Position() + glm::vec3(0, 0.5f, 0));
+        PlayerCreationManager::Instance(*scene).CreatePlayer(a.GetTransform().Position() + glm::vec3(0, 0.5f, 0));
     Frames(1);
     const float ax = a.GetTransform().Position().x, bx = b.GetTransform().Position().x;
     Frames(3);
@@ -156,7 +156,7 @@ TEST_F(RunnerContacts, RunnersAtOneHorizontalPositionPushNeither) {
 TEST_F(RunnerContacts, NeighboursArePushedApart) {
     Player& a = First();
     Player& b =
-        PlayerCreationManager::Instance().CreatePlayer(a.GetTransform().Position() + glm::vec3(0.6f, 0, 0));
+        PlayerCreationManager::Instance(*scene).CreatePlayer(a.GetTransform().Position() + glm::vec3(0.6f, 0, 0));
     Frames(10);
     EXPECT_GT(b.GetTransform().Position().x - a.GetTransform().Position().x, 0.9f);
 }

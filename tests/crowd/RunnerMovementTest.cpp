@@ -112,7 +112,7 @@ TEST_F(RunnerMovement, NewRunnerCopiesItsParentsDrift) {
     Frames(10);
     GameObject& figure = scene->CreateObject("Figure");
     figure.GetTransform().SetPosition(p.GetTransform().Position() + glm::vec3(1, 0, 0));
-    PlayerCreationManager::Instance().OnPlayerHitCollectiblePlayer(p, figure.GetTransform());
+    PlayerCreationManager::Instance(*scene).OnPlayerHitCollectiblePlayer(p, figure.GetTransform());
     Player& child = *group->CurrentPlayers().back();
     const ControllerState& a = Controller(p).GetControllerState();
     const ControllerState& b = Controller(child).GetControllerState();

@@ -257,7 +257,7 @@ TEST_F(DataFileTest, WrittenTreeLoadsBackTheSame) {
     Write("prefabs/top.json", written.dump());
     Scene other;
     other.ApplySettings(scene.Settings());
-    GameObject& copy = other.Instantiate(Assets::LoadPrefab("prefabs/top.json"));
+    GameObject& copy = other.Instantiate(Assets::LoadPrefab("prefabs/top.json", other.Settings()));
     EXPECT_EQ(SceneFile::Write(copy), written);
     DataProbe& probe = *copy.GetComponent<DataProbe>();
     EXPECT_EQ(probe._target.Get(), &copy.GetTransform().Find("Mid/Low")->GetGameObject());

@@ -72,8 +72,8 @@ protected:
         scene->Service<Input>().SetScreenSize(1080, 1920);
         scene->Service<UiEventSystem>(); // button presses from touches
         SceneFile::Load(*scene, std::string(WR_TEST_DIR) + "/" + sceneFile);
-        game = &GameManager::Instance();
-        group = &PlayerGroupManager::Instance();
+        game = &GameManager::Instance(*scene);
+        group = &PlayerGroupManager::Instance(*scene);
         levels = scene->FindFirst<LevelManager>();
         detector = scene->FindFirst<LevelCompleteDetector>();
         Record();

@@ -234,7 +234,7 @@ TEST_F(JellyBatch, DestroyedManagerKeepsItsSingletonFlagAndJelliesCarryOn) {
     ASSERT_TRUE(jelly->IsBatched());
     scene.Destroy(*scene.FindObject("Jellies"));
     scene.RunFixedFrame();
-    EXPECT_FALSE(JellyJobManager::IsDestroy());
+    EXPECT_FALSE(JellyJobManager::IsDestroy(scene));
     jelly->Stress({1.0f, 0.0f, 0.0f});
     scene.Destroy(jelly->GetGameObject());
     scene.RunFixedFrame();

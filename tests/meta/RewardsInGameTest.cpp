@@ -33,7 +33,7 @@ struct RewardsInGame : MetaFixture {
     // Every runner in the crowd shows the hat and face of the look.
     void ExpectCrowdWears(int look) {
         const RunnerLookInfo& info = Looks::All()[static_cast<size_t>(look)];
-        for (Player* runner : PlayerGroupManager::Instance().CurrentPlayers()) {
+        for (Player* runner : PlayerGroupManager::Instance(*scene).CurrentPlayers()) {
             Transform* hat = runner->GetTransform().Find("View/Body/Hat");
             Transform* face = runner->GetTransform().Find("View/Body/Face");
             ASSERT_TRUE(hat && face);
@@ -53,18 +53,18 @@ TEST_F(RewardsInGame, AWinPaysCountsUpAndUnlocksWhileEveryRunnerWearsTheLook) {
     const int sky = Looks::IndexOf("sky"), mint = Looks::IndexOf("mint");
     size_t largest = 0;
     bool won = false;
-    Subscription listening = GameManager::Instance().LevelCompletedEvent.Listen(
+    Subscription listening = GameManager::Instance(*scene).LevelCompletedEvent.Listen(
         Delegate<int32_t>::Lambda([&](int32_t) { won = true; }));
     while (!won && scene->GetTime().frameCount < 2400) {
         scene->RunFixedFrame();
-        largest = std::max(largest, PlayerGroupManager::Instance().CurrentPlayers().size());
+        largest = std::max(largest, PlayerGroupManager::Instance(*scene).CurrentPlayers().size());
         if (scene->GetTime().frameCount % 60 == 0) ExpectCrowdWears(sky);
     }
     ASSERT_TRUE(won);
     EXPECT_GT(largest, 5u) << "the gates made runners";
     ExpectCrowdWears(sky);
     Rewards& rewards = scene->Service<Rewards>();
-    const int runners = static_cast<int>(PlayerGroupManager::Instance().CurrentPlayers().size());
+    const int runners = static_cast<int>(PlayerGroupManager::Instance(*scene).CurrentPlayers().size());
     const int32_t paid = Rewards::WinCoins(1, runners);
     EXPECT_EQ(rewards.Coins(), 700 + paid);
     EXPECT_EQ(Prefs().GetInt(Rewards::CoinsKey), 700 + paid) << "stored at the win";
@@ -93,7 +93,7 @@ TEST_F(RewardsInGame, AWinPaysCountsUpAndUnlocksWhileEveryRunnerWearsTheLook) {
     Find("LevelUpPanel/Next")->GetComponent<Button>()->Press();
     for (int i = 0; i < 90; ++i)
         scene->RunFixedFrame();
-    EXPECT_FALSE(PlayerGroupManager::Instance().CurrentPlayers().empty());
+    EXPECT_FALSE(PlayerGroupManager::Instance(*scene).CurrentPlayers().empty());
     ExpectCrowdWears(mint);
 }
 

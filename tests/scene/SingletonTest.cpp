@@ -7,7 +7,6 @@
 
 #include "platform/scene/Singleton.h"
 
-// Each case uses its own manager type: the class-wide state lives once per type for the whole program.
 namespace game {
 class CreatedManager : public Singleton<CreatedManager> {
 public:
@@ -40,22 +39,14 @@ public:
 };
 class InnerManager : public Singleton<InnerManager> {
 public:
-    void OnCreated() override { outer = &OuterManager::Instance(); }
+    void OnCreated() override { outer = &OuterManager::Instance(GetScene()); }
     OuterManager* outer = nullptr;
 };
 void OuterManager::OnCreated() {
-    inner = &InnerManager::Instance();
+    inner = &InnerManager::Instance(GetScene());
 }
 class ThreadedManager : public Singleton<ThreadedManager> {};
 class SceneBoundManager : public Singleton<SceneBoundManager> {};
-// Looks the manager up in each of its moments and notes what it found (in a list that outlives it).
-struct ManagerLooker : Component {
-    static inline std::vector<SceneBoundManager*>* seen = nullptr;
-    void Look() { seen->push_back(&SceneBoundManager::Instance()); }
-    void OnCreated() override { Look(); }
-    void OnFrame() override { Look(); }
-    void OnDestroyed() override { Look(); }
-};
 class LoadTimeManager : public Singleton<LoadTimeManager> {
 public:
     bool createdRan = false;
@@ -64,23 +55,23 @@ public:
 
 TEST(Singleton, NoneInTheSceneCreatesOneNamedAfterTheClassThatSurvivesSceneLoads) {
     Scene scene;
-    game::CreatedManager& first = game::CreatedManager::Instance();
+    game::CreatedManager& first = game::CreatedManager::Instance(scene);
     EXPECT_EQ(first.GetGameObject().Name(), "(singleton) CreatedManager");
     EXPECT_EQ(first.created, 1); // its created step ran before Instance returned
     EXPECT_EQ(first.GetGameObject().Components().size(), 1u);
     EXPECT_TRUE(first.GetGameObject().Persistent());
-    EXPECT_EQ(&game::CreatedManager::Instance(), &first);
+    EXPECT_EQ(&game::CreatedManager::Instance(scene), &first);
     EXPECT_EQ(scene.FindAll<game::CreatedManager>().size(), 1u);
 
     scene.DestroyAllNow(false); // what loading another scene does
-    EXPECT_EQ(&game::CreatedManager::Instance(), &first);
+    EXPECT_EQ(&game::CreatedManager::Instance(scene), &first);
 }
 
 TEST(Singleton, OneInTheSceneIsReturnedEvenBeforeItsCreatedStepRan) {
     Scene scene;
     scene.HoldCreation();
     FoundManager& placed = scene.CreateObject("Managers").AddComponent<FoundManager>();
-    EXPECT_EQ(&FoundManager::Instance(), &placed);
+    EXPECT_EQ(&FoundManager::Instance(scene), &placed);
     EXPECT_FALSE(placed.createdRan);
     scene.ReleaseCreation();
     EXPECT_TRUE(placed.createdRan);
@@ -91,10 +82,10 @@ TEST(Singleton, TwoInTheSceneCreateNothingAndTheFoundOneStays) {
     Scene scene;
     TwinManager& a = scene.CreateObject("a").AddComponent<TwinManager>();
     scene.CreateObject("b").AddComponent<TwinManager>();
-    TwinManager& found = TwinManager::Instance();
+    TwinManager& found = TwinManager::Instance(scene);
     EXPECT_EQ(&found, &a);
     EXPECT_EQ(scene.Objects().size(), 2u);
-    EXPECT_EQ(&TwinManager::Instance(), &found);
+    EXPECT_EQ(&TwinManager::Instance(scene), &found);
 }
 
 TEST(Singleton, InactiveOnesAreNotFound) {
@@ -102,24 +93,24 @@ TEST(Singleton, InactiveOnesAreNotFound) {
     GameObject& hidden = scene.CreateObject("hidden");
     hidden.SetActive(false);
     RecreatedManager& placed = hidden.AddComponent<RecreatedManager>();
-    RecreatedManager& got = RecreatedManager::Instance();
+    RecreatedManager& got = RecreatedManager::Instance(scene);
     EXPECT_NE(&got, &placed);
     EXPECT_EQ(got.GetGameObject().Name(), "(singleton) RecreatedManager");
 }
 
 TEST(Singleton, LookupAfterTheInstanceWasDestroyedSearchesAgain) {
     Scene scene;
-    FlagManager& first = FlagManager::Instance();
+    FlagManager& first = FlagManager::Instance(scene);
     scene.Destroy(first.GetGameObject());
     scene.RunFixedFrame();
-    EXPECT_TRUE(FlagManager::IsDestroy());
-    FlagManager& second = FlagManager::Instance(); // the quitting flag does not stop it
+    EXPECT_TRUE(FlagManager::IsDestroy(scene));
+    FlagManager& second = FlagManager::Instance(scene); // the quitting flag does not stop it
     EXPECT_EQ(second.GetGameObject().Name(), "(singleton) FlagManager");
 
     // During teardown: another component's destroyed step looks it up after it went.
     struct LateCaller : Component {
         FlagManager* seen = nullptr;
-        void OnDestroyed() override { seen = &FlagManager::Instance(); }
+        void OnDestroyed() override { seen = &FlagManager::Instance(GetScene()); }
     };
     GameObject& caller = scene.CreateObject("caller");
     LateCaller& late = caller.AddComponent<LateCaller>();
@@ -132,23 +123,25 @@ TEST(Singleton, LookupAfterTheInstanceWasDestroyedSearchesAgain) {
     EXPECT_EQ(scene.FindAll<FlagManager>().size(), 1u); // made anew while the caller went
 }
 
-TEST(Singleton, IsDestroyIsPerTypeAndADerivedDestroyedStepReplacesTheBaseOne) {
-    EXPECT_FALSE(OtherFlagManager::IsDestroy());
+TEST(Singleton, IsDestroyIsPerSceneAndTypeAndADerivedDestroyedStepReplacesTheBaseOne) {
+    Scene kept;
+    OtherFlagManager::Instance(kept);
     {
         Scene scene;
-        OwnTeardownManager::Instance();
-        EXPECT_FALSE(OwnTeardownManager::IsDestroy());
-        OtherFlagManager::Instance();
-        EXPECT_FALSE(OtherFlagManager::IsDestroy());
+        EXPECT_FALSE(OtherFlagManager::IsDestroy(scene));
+        OwnTeardownManager::Instance(scene);
+        OtherFlagManager::Instance(scene);
+        scene.DestroyAllNow(true);
+        EXPECT_TRUE(OtherFlagManager::IsDestroy(scene));
+        EXPECT_FALSE(OwnTeardownManager::IsDestroy(scene));
+        EXPECT_FALSE(ThreadedManager::IsDestroy(scene));
     }
-    EXPECT_TRUE(OtherFlagManager::IsDestroy());
-    EXPECT_FALSE(OwnTeardownManager::IsDestroy());
-    EXPECT_FALSE(ThreadedManager::IsDestroy());
+    EXPECT_FALSE(OtherFlagManager::IsDestroy(kept)) << "another scene's teardown";
 }
 
 TEST(Singleton, ManagersMayLookEachOtherUpWhileBeingCreated) {
     Scene scene;
-    OuterManager& outer = OuterManager::Instance();
+    OuterManager& outer = OuterManager::Instance(scene);
     ASSERT_NE(outer.inner, nullptr);
     EXPECT_EQ(outer.inner->outer, &outer);
     EXPECT_EQ(scene.FindAll<OuterManager>().size(), 1u);
@@ -164,7 +157,7 @@ TEST(Singleton, ConcurrentLookupsCreateOneInstance) {
         threads.emplace_back([&, i] {
             while (!go)
                 std::this_thread::yield();
-            got[i] = &ThreadedManager::Instance();
+            got[i] = &ThreadedManager::Instance(scene);
         });
     go = true;
     for (auto& t : threads)
@@ -177,43 +170,25 @@ TEST(Singleton, ConcurrentLookupsCreateOneInstance) {
 TEST(Singleton, CreatedAtOnceAlsoWhileALoadHoldsCreationBack) {
     Scene scene;
     scene.HoldCreation();
-    LoadTimeManager& m = LoadTimeManager::Instance();
+    LoadTimeManager& m = LoadTimeManager::Instance(scene);
     EXPECT_TRUE(m.createdRan);
     scene.ReleaseCreation();
 }
 
-TEST(Singleton, AScenesMomentsSeeItsOwnManagersWhateverSceneWasMadeOrSteppedSince) {
-    std::vector<SceneBoundManager*> seen, theirs;
-    auto game = std::make_unique<Scene>();
-    SceneBoundManager& mine = SceneBoundManager::Instance();
-    ManagerLooker::seen = &seen;
-    GameObject& looker = game->CreateObject("looker");
-    looker.AddComponent<ManagerLooker>();
-    game->RunFixedFrame();
-
-    Scene scratch; // made later, as the data loader makes one
-    EXPECT_EQ(&SceneBoundManager::Instance(), &mine) << "outside any moment: the scene stepped last";
-    game->RunFixedFrame();
-
-    Scene other;
-    ManagerLooker::seen = &theirs;
-    other.CreateObject("looker").AddComponent<ManagerLooker>();
-    other.RunFixedFrame(); // another scene stepped: it has a manager of its own
-    ManagerLooker::seen = &seen;
-    EXPECT_EQ(&SceneBoundManager::Instance().GetScene(), &other)
-        << "outside any moment: the scene stepped last";
-    game->RunFixedFrame();
-    game->DestroyImmediate(looker);
-    ASSERT_FALSE(theirs.empty());
-    for (SceneBoundManager* m : theirs)
-        EXPECT_EQ(&m->GetScene(), &other);
-
-    ASSERT_EQ(seen.size(), 5u); // created, three frames, destroyed
-    for (SceneBoundManager* m : seen)
-        EXPECT_EQ(m, &mine);
-    game.reset();
-    ManagerLooker::seen = &theirs; // the other's looker goes with it
-    EXPECT_EQ(&SceneBoundManager::Instance().GetScene(), &other);
+TEST(Singleton, EachSceneFindsOrMakesItsOwn) {
+    Scene first;
+    SceneBoundManager& mine = SceneBoundManager::Instance(first);
+    {
+        Scene second;
+        SceneBoundManager& theirs = SceneBoundManager::Instance(second);
+        EXPECT_NE(&theirs, &mine);
+        EXPECT_EQ(&theirs.GetScene(), &second);
+        first.RunFixedFrame();
+        EXPECT_EQ(&SceneBoundManager::Instance(second), &theirs);
+        EXPECT_EQ(&SceneBoundManager::Instance(first), &mine);
+    }
+    EXPECT_EQ(&SceneBoundManager::Instance(first), &mine) << "another scene went";
+    EXPECT_EQ(first.FindAll<SceneBoundManager>().size(), 1u);
 }
 
 } // namespace

@@ -62,17 +62,17 @@ struct GameRun : ::testing::Test {
         Heard heard;
         const Time& time = scene.GetTime();
         auto note = [&time](std::vector<int64_t>& list) { list.push_back(time.frameCount); };
-        PlayerDirectionManager::Instance().TapEvent.Subscribe(
+        PlayerDirectionManager::Instance(scene).TapEvent.Subscribe(
             Event<>::Handler::Lambda([&] { note(heard.taps); }));
-        PlayerCreationManager::Instance().PlayerAddedEvent.Subscribe(Event<glm::vec3, bool>::Handler::Lambda(
+        PlayerCreationManager::Instance(scene).PlayerAddedEvent.Subscribe(Event<glm::vec3, bool>::Handler::Lambda(
             [&](glm::vec3, bool gate) { note(gate ? heard.gateJoins : heard.figures); }));
-        PlayerGroupManager::Instance().PlayerLeftEvent.Subscribe(
+        PlayerGroupManager::Instance(scene).PlayerLeftEvent.Subscribe(
             Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool) { note(heard.left); }));
         scene.Service<UiEventSystem>().ButtonPressedEvent.Subscribe(
             Event<>::Handler::Lambda([&] { note(heard.buttons); }));
-        GameManager::Instance().LevelCompletedEvent.Subscribe(
+        GameManager::Instance(scene).LevelCompletedEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { note(heard.wins); }));
-        GameManager::Instance().LevelFailEvent.Subscribe(
+        GameManager::Instance(scene).LevelFailEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { note(heard.losses); }));
         for (int64_t f = 0; f < frames; ++f)
             scene.RunFixedFrame();

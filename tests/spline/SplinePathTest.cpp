@@ -184,7 +184,7 @@ TEST_F(SplineScene, LevelFilesHoldASpline) {
         "components": [ { "type": "SplinePath", "_isLinear": true,
             "_controlPoints": [ { "position": [0, 0, 0] }, { "position": [0, 0, 30], "up": [0, 1, 0] } ] } ] })";
     Assets::SetRoot(dir);
-    GameObject& piece = scene.Instantiate(Assets::LoadPrefab("road_piece.json"));
+    GameObject& piece = scene.Instantiate(Assets::LoadPrefab("road_piece.json", scene.Settings()));
     const SplinePath* path = piece.GetComponent<SplinePath>();
     ASSERT_NE(path, nullptr);
     EXPECT_TRUE(path->IsLinear());

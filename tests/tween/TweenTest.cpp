@@ -55,20 +55,26 @@ TEST(Easing, EveryCurveStartsAtZeroEndsAtOneAndHasItsMidpoint) {
         EXPECT_NEAR(EaseValue(e, 0.2f) + EaseValue(e, 0.8f), 1.0f, 1e-5f) << static_cast<int>(e);
 }
 
-TEST_F(TweenScene, UnsetEasingIsTheLibraryDefaultOutQuad) {
+TEST_F(TweenScene, UnsetEasingIsTheSceneDefaultOutQuad) {
     float value = 0.0f;
     Tweens::To<float>(
         scene, [&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f);
     Frames(30);
     EXPECT_NEAR(value, 0.75f, 1e-3f);
 
-    GlobalTweenSettings().defaultEase = Ease::Linear;
+    tweens.Settings().defaultEase = Ease::Linear;
     float other = 0.0f;
     Tweens::To<float>(
         scene, [&] { return other; }, [&](float v) { other = v; }, 1.0f, 1.0f);
-    GlobalTweenSettings().defaultEase = Ease::OutQuad;
+    Scene elsewhere;
+    float theirs = 0.0f;
+    Tweens::To<float>(
+        elsewhere, [&] { return theirs; }, [&](float v) { theirs = v; }, 1.0f, 1.0f);
     Frames(30);
     EXPECT_NEAR(other, 0.5f, 1e-3f);
+    for (int i = 0; i < 30; ++i)
+        elsewhere.RunFixedFrame();
+    EXPECT_NEAR(theirs, 0.75f, 1e-3f) << "another scene's default";
 }
 
 TEST_F(TweenScene, TweensAdvanceBetweenTheFrameAndTheAfterFrameMoments) {

@@ -68,7 +68,7 @@ struct Feedback : ::testing::Test {
     Text& TextAt(const std::string& path) {
         return *scene->FindObject("Canvas")->GetTransform().Find(path)->GetGameObject().GetComponent<Text>();
     }
-    size_t Crowd() const { return PlayerGroupManager::Instance().CurrentPlayers().size(); }
+    size_t Crowd() const { return PlayerGroupManager::Instance(*scene).CurrentPlayers().size(); }
 };
 
 // The counter shows the crowd's size whenever the start screen is gone; a gate's joins float up as one
@@ -76,7 +76,7 @@ struct Feedback : ::testing::Test {
 TEST_F(Feedback, CounterFollowsTheCrowdWithPopsAndFlashes) {
     Start(1, WinLevelTwo);
     std::vector<int64_t> joins;
-    PlayerCreationManager::Instance().PlayerAddedEvent.Subscribe(
+    PlayerCreationManager::Instance(*scene).PlayerAddedEvent.Subscribe(
         Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool gate) {
             if (gate) joins.push_back(scene->GetTime().frameCount);
         }));
@@ -118,7 +118,7 @@ TEST_F(Feedback, OutcomeScreensShowTheirFigures) {
         ->LevelProgressUpdateEvent.Subscribe(
             Event<float>::Handler::Lambda([&](float p) { lastProgress = p; }));
     bool lost = false;
-    GameManager::Instance().LevelFailEvent.Subscribe(Event<int32_t>::Handler::Lambda([&](int32_t) {
+    GameManager::Instance(*scene).LevelFailEvent.Subscribe(Event<int32_t>::Handler::Lambda([&](int32_t) {
         if (!lost) {
             EXPECT_GT(lastProgress, 0.01f);
         }
@@ -154,12 +154,12 @@ TEST_F(Feedback, HapticsFollowThePlayAndTheSwitch) {
         auto previous = Haptics::Install(std::move(recorder));
         std::vector<int64_t> taps, joins, wins;
         auto at = [&](std::vector<int64_t>& list) { list.push_back(scene->GetTime().frameCount); };
-        PlayerDirectionManager::Instance().TapEvent.Subscribe(Event<>::Handler::Lambda([&] { at(taps); }));
-        PlayerCreationManager::Instance().PlayerAddedEvent.Subscribe(
+        PlayerDirectionManager::Instance(*scene).TapEvent.Subscribe(Event<>::Handler::Lambda([&] { at(taps); }));
+        PlayerCreationManager::Instance(*scene).PlayerAddedEvent.Subscribe(
             Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool gate) {
                 if (gate) at(joins);
             }));
-        GameManager::Instance().LevelCompletedEvent.Subscribe(
+        GameManager::Instance(*scene).LevelCompletedEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { at(wins); }));
         RunTo(1300);
         const auto pulses = haptics.pulses;
@@ -205,7 +205,7 @@ TEST_F(Feedback, ShakeGrowsWithTheRunnersStruckAndOnTheLoss) {
     auto strike = [&](int struck, bool byObstacle) {
         shaker.trauma = 0.0f;
         for (int i = 0; i < struck; ++i)
-            PlayerGroupManager::Instance().PlayerLeftEvent.Raise(glm::vec3(0.0f), byObstacle);
+            PlayerGroupManager::Instance(*scene).PlayerLeftEvent.Raise(glm::vec3(0.0f), byObstacle);
         scene->RunFixedFrame();
         scene->RunFixedFrame(); // whichever runs first, the shaker has the trauma by now
         return shaker.trauma;
@@ -217,7 +217,7 @@ TEST_F(Feedback, ShakeGrowsWithTheRunnersStruckAndOnTheLoss) {
     EXPECT_GT(many, three);
     EXPECT_EQ(strike(5, false), 0.0f);
     shaker.trauma = 0.0f;
-    GameManager::Instance().LevelFailEvent.Raise(1);
+    GameManager::Instance(*scene).LevelFailEvent.Raise(1);
     EXPECT_GT(shaker.trauma, 0.4f);
     scene->RunFixedFrame();
     EXPECT_GT(glm::length(shaker.GetTransform().LocalPosition()), 0.01f) << "the view shakes";

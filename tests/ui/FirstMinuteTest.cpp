@@ -70,7 +70,7 @@ struct FirstMinute : ::testing::Test {
         return scene.FindObject("Canvas")->GetTransform().Find(path)->GetGameObject();
     }
     bool Shown(const std::string& path) { return Ui(path).ActiveInHierarchy(); }
-    size_t Crowd() const { return PlayerGroupManager::Instance().CurrentPlayers().size(); }
+    size_t Crowd() { return PlayerGroupManager::Instance(scene).CurrentPlayers().size(); }
     // Runs until `done` holds, at most `limit` frames; false if it never did.
     bool RunUntil(const std::function<bool()>& done, int limit = 3000) {
         for (int i = 0; i < limit && !done(); ++i)
@@ -84,7 +84,7 @@ struct FirstMinute : ::testing::Test {
 TEST_F(FirstMinute, TheCrowdGrowsSoonAndOnePromptShowsAtATime) {
     touches.buttons[0] = "MainPanel/Play";
     double firstJoin = -1.0;
-    PlayerCreationManager::Instance().PlayerAddedEvent.Subscribe(
+    PlayerCreationManager::Instance(scene).PlayerAddedEvent.Subscribe(
         Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool) {
             if (firstJoin < 0.0) firstJoin = scene.GetTime().unscaledTime;
         }));
@@ -118,7 +118,7 @@ TEST_F(FirstMinute, TryAgainWaitsForATapAnywhereThatNeverCoversTheRunners) {
         scene.Service<Input>().SetScreenSize(size.x, size.y);
         scene.RunFixedFrame();
         const UiRect block = LayOutText(label).block;
-        for (const Player* p : PlayerGroupManager::Instance().CurrentPlayers()) {
+        for (const Player* p : PlayerGroupManager::Instance(scene).CurrentPlayers()) {
             const glm::vec3 at = Camera::Main(scene)->WorldToScreenPoint(p->GetTransform().Position());
             EXPECT_FALSE(block.Contains({at.x, at.y})) << size.x << "x" << size.y;
         }
@@ -127,12 +127,12 @@ TEST_F(FirstMinute, TryAgainWaitsForATapAnywhereThatNeverCoversTheRunners) {
 
     // A tap near the bottom left corner, far from the prompt's text, starts the run.
     const glm::vec3 before =
-        PlayerGroupManager::Instance().CurrentPlayers().front()->GetTransform().Position();
+        PlayerGroupManager::Instance(scene).CurrentPlayers().front()->GetTransform().Position();
     touches.points[Frame() + 1] = {40.0f, 60.0f};
     EXPECT_TRUE(RunUntil([&] { return !Shown("HudPanel/TapToStart"); }, 4));
     RunUntil([] { return false; }, 60);
     const glm::vec3 after =
-        PlayerGroupManager::Instance().CurrentPlayers().front()->GetTransform().Position();
+        PlayerGroupManager::Instance(scene).CurrentPlayers().front()->GetTransform().Position();
     EXPECT_GT(glm::length(after - before), 1.0f) << "the crowd runs";
 }
 } // namespace

@@ -70,16 +70,16 @@ TEST(MaterialProviderAccess, TheProviderCreatedLastAnswersAndNoneMeansNull) {
     Scene scene;
     LoadObjects(scene, R"([ { "name": "First", "components": [ { "type": "MaterialProvider",
         "_pieceDefaultMaterial": "TestPieceA", "_pieceBurnedMaterial": "TestPieceA", "_pieceMissedMaterial": "TestPieceA" } ] } ])");
-    EXPECT_EQ(MaterialProvider::PieceBurnedMaterial(), a);
+    EXPECT_EQ(MaterialProvider::PieceBurnedMaterial(scene), a);
     LoadObjects(scene, R"([ { "name": "Second", "components": [ { "type": "MaterialProvider",
         "_pieceDefaultMaterial": "TestPieceB", "_pieceBurnedMaterial": "TestPieceA", "_pieceMissedMaterial": "TestPieceB" } ] } ])");
-    EXPECT_EQ(MaterialProvider::Instance(), scene.FindObject("Second")->GetComponent<MaterialProvider>());
-    EXPECT_EQ(MaterialProvider::PieceDefaultMaterial(), b);
-    EXPECT_EQ(MaterialProvider::PieceBurnedMaterial(), a);
-    EXPECT_EQ(MaterialProvider::PieceMissedMaterial(), b);
+    EXPECT_EQ(MaterialProvider::Instance(scene), scene.FindObject("Second")->GetComponent<MaterialProvider>());
+    EXPECT_EQ(MaterialProvider::PieceDefaultMaterial(scene), b);
+    EXPECT_EQ(MaterialProvider::PieceBurnedMaterial(scene), a);
+    EXPECT_EQ(MaterialProvider::PieceMissedMaterial(scene), b);
     scene.DestroyImmediate(*scene.FindObject("Second"));
-    EXPECT_EQ(MaterialProvider::Instance(), nullptr);
-    EXPECT_EQ(MaterialProvider::PieceDefaultMaterial(), nullptr);
+    EXPECT_EQ(MaterialProvider::Instance(scene), nullptr);
+    EXPECT_EQ(MaterialProvider::PieceDefaultMaterial(scene), nullptr);
 }
 
 TEST(Vibration, EachPulseHasItsLength) {
