@@ -38,7 +38,8 @@ struct SharedRestCache {
     std::weak_ptr<const SharedRest> last;
 };
 
-std::shared_ptr<const JellyRestLanes> RestLanesFor(SharedRestCache& cache, const std::vector<glm::vec3>& positions) {
+std::shared_ptr<const JellyRestLanes> RestLanesFor(SharedRestCache& cache,
+                                                   const std::vector<glm::vec3>& positions) {
     const std::lock_guard lock(cache.mutex);
     std::shared_ptr<const SharedRest> rest = cache.last.lock();
     // Compared as bits: lanes made from 0 and -0 would not give the same outputs.
@@ -83,7 +84,8 @@ void Jelly::SetUp() {
         if (manager.AcceptsMesh(*OriginalMesh)) JoinBatch(manager);
     }
     if (_batched) return;
-    _restLanes = RestLanesFor(GetScene().Local<SharedRestCache>(), vertexArrayOrigin); // only single mode steps its own
+    _restLanes = RestLanesFor(GetScene().Local<SharedRestCache>(),
+                              vertexArrayOrigin); // only single mode steps its own
     _frameSteps = &GetScene().Service<JellyFrameSteps>();
 }
 

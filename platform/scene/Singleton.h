@@ -18,7 +18,8 @@ public:
         Slot& s = scene.Local<Slot>();
         // Re-entrant: creating T runs its created moment, which may look up T or a manager that does.
         std::lock_guard<std::recursive_mutex> lock(s.lock);
-        if (T* live = s.instance.Get(); live && !live->IsDestroying() && !live->GetGameObject().IsDestroying())
+        if (T* live = s.instance.Get();
+            live && !live->IsDestroying() && !live->GetGameObject().IsDestroying())
             return *live;
         s.instance = scene.FindFirst<T>();
         if (scene.FindAll<T>().size() > 1) return *s.instance;

@@ -144,8 +144,8 @@ TEST_F(RunnerContacts, OnlyTheFirstRunnerAtTheFinishRaisesTheEvent) {
 
 TEST_F(RunnerContacts, RunnersAtOneHorizontalPositionPushNeither) {
     Player& a = First();
-    Player& b =
-        PlayerCreationManager::Instance(*scene).CreatePlayer(a.GetTransform().Position() + glm::vec3(0, 0.5f, 0));
+    Player& b = PlayerCreationManager::Instance(*scene).CreatePlayer(a.GetTransform().Position() +
+                                                                     glm::vec3(0, 0.5f, 0));
     Frames(1);
     const float ax = a.GetTransform().Position().x, bx = b.GetTransform().Position().x;
     Frames(3);
@@ -155,8 +155,8 @@ TEST_F(RunnerContacts, RunnersAtOneHorizontalPositionPushNeither) {
 
 TEST_F(RunnerContacts, NeighboursArePushedApart) {
     Player& a = First();
-    Player& b =
-        PlayerCreationManager::Instance(*scene).CreatePlayer(a.GetTransform().Position() + glm::vec3(0.6f, 0, 0));
+    Player& b = PlayerCreationManager::Instance(*scene).CreatePlayer(a.GetTransform().Position() +
+                                                                     glm::vec3(0.6f, 0, 0));
     Frames(10);
     EXPECT_GT(b.GetTransform().Position().x - a.GetTransform().Position().x, 0.9f);
 }

@@ -6,7 +6,8 @@
 class SlidingBlock : public CrowdFixture {
 protected:
     GameObject& Place(const glm::vec3& position) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab("prefabs/sliding_block.json", scene->Settings()));
+        GameObject& o =
+            scene->Instantiate(Assets::LoadPrefab("prefabs/sliding_block.json", scene->Settings()));
         o.GetTransform().SetPosition(position);
         return o;
     }

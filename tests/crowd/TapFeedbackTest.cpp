@@ -11,8 +11,8 @@ class TapFeedbackWord : public CrowdFixture {
 protected:
     void SetUp() override {
         CrowdFixture::SetUp();
-        feedback =
-            scene->Instantiate(Assets::LoadPrefab("prefabs/tap_feedback.json", scene->Settings())).GetComponent<TapFeedback>();
+        feedback = scene->Instantiate(Assets::LoadPrefab("prefabs/tap_feedback.json", scene->Settings()))
+                       .GetComponent<TapFeedback>();
         GameObject& marker = scene->Instantiate(Assets::LoadPrefab("prefabs/marker.json", scene->Settings()));
         marker.GetTransform().SetPosition({0, 0, 4});
         arrow = marker.GetComponent<MarkerArrow>();

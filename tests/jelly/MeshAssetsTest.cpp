@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -65,7 +66,8 @@ TEST(MeshAssets, RendererBoundsFollowTheTransform) {
 }
 
 TEST(MeshAssets, DataFilesNameMeshesAndSharedMaterials) {
-    const auto dir = std::filesystem::temp_directory_path() / "wr_mesh_assets_test";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("wr_mesh_assets_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto oldRoot = Assets::Root();
     Assets::SetRoot(dir);

@@ -36,8 +36,8 @@ TEST(LevelGenerator, LevelsLoadStayWithinTheirLengthAndGetHarder) {
         Summary s;
         const nlohmann::json level = LevelGen::Generate(n, GameSeed, &s);
         // Every level is a template the game can build (every prefab, field and path resolves).
-        EXPECT_NO_THROW(
-            Assets::MakePrefab("generated/level" + std::to_string(n) + ".json", level, settings.scene.Settings()))
+        EXPECT_NO_THROW(Assets::MakePrefab("generated/level" + std::to_string(n) + ".json", level,
+                                           settings.scene.Settings()))
             << n;
         // 20-40 s at the crowd's 11-12 road units a second.
         EXPECT_GE(s.length, 250.0f) << n;

@@ -1,12 +1,14 @@
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "PhysicsFixture.h"
 #include "platform/data/SceneFile.h"
 
 // Physics components and the scene's physics settings come from data files.
 TEST(PhysicsData, SceneFileBuildsBodiesCollidersAndSettings) {
-    const auto file = std::filesystem::temp_directory_path() / "wr_physics_scene.json";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("wr_physics_scene_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({
       "settings": { "gravity": [0, -4, 0], "layers": ["Default", "Road", "Ghost"],
                     "ignoreCollisions": [["Ghost", "Road"]] },

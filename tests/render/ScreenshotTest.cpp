@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -8,8 +9,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 #include <regex>
-#include <stb_image.h>
 #include <sstream>
+#include <stb_image.h>
 #include <string>
 
 #include "support/RunBinary.h"
@@ -70,8 +71,8 @@ GameRun RunGame(const std::string& arguments) {
 struct ScreenshotFixture : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("wr-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() / ("wr-render-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stb_image.h>
@@ -51,7 +52,7 @@ TEST(FontAtlas, DecodesUtf8) {
 }
 
 TEST(PngFile, WritesAReadableImageAndItsFolder) {
-    const auto dir = std::filesystem::temp_directory_path() / "wr-png-test";
+    const auto dir = std::filesystem::temp_directory_path() / ("wr-png-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     const auto file = dir / "ScreenShots" / "shot_3x2.png";
     const std::vector<unsigned char> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,

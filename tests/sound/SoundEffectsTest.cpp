@@ -43,7 +43,8 @@ struct Joins : ::testing::Test {
         scene.CreateObject("Sounds").AddComponent<SoundEffects>();
         for (int64_t f = 0; f < frames; ++f) {
             for (int64_t j : joinFrames)
-                if (j == f) PlayerCreationManager::Instance(scene).PlayerAddedEvent.Raise(glm::vec3(0.0f), true);
+                if (j == f)
+                    PlayerCreationManager::Instance(scene).PlayerAddedEvent.Raise(glm::vec3(0.0f), true);
             scene.RunFixedFrame();
         }
         EXPECT_TRUE(scene.Service<AudioService>().FinishRecording());

@@ -64,8 +64,9 @@ struct GameRun : ::testing::Test {
         auto note = [&time](std::vector<int64_t>& list) { list.push_back(time.frameCount); };
         PlayerDirectionManager::Instance(scene).TapEvent.Subscribe(
             Event<>::Handler::Lambda([&] { note(heard.taps); }));
-        PlayerCreationManager::Instance(scene).PlayerAddedEvent.Subscribe(Event<glm::vec3, bool>::Handler::Lambda(
-            [&](glm::vec3, bool gate) { note(gate ? heard.gateJoins : heard.figures); }));
+        PlayerCreationManager::Instance(scene).PlayerAddedEvent.Subscribe(
+            Event<glm::vec3, bool>::Handler::Lambda(
+                [&](glm::vec3, bool gate) { note(gate ? heard.gateJoins : heard.figures); }));
         PlayerGroupManager::Instance(scene).PlayerLeftEvent.Subscribe(
             Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool) { note(heard.left); }));
         scene.Service<UiEventSystem>().ButtonPressedEvent.Subscribe(

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -178,7 +179,8 @@ TEST_F(SplineScene, DegeneratePathsGiveFiniteSamples) {
 }
 
 TEST_F(SplineScene, LevelFilesHoldASpline) {
-    const auto dir = std::filesystem::temp_directory_path() / "wr_spline_assets";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("wr_spline_assets_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "road_piece.json") << R"({ "name": "Piece",
         "components": [ { "type": "SplinePath", "_isLinear": true,

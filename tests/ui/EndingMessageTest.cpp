@@ -15,7 +15,8 @@ TEST(EndingMessage, ShowsOnceTheLastLevelIsWonAndThenGoes) {
       { "name": "Levels", "components": [ { "type": "LevelDataProvider", "_levelData": { "items": [
           { "levelTemplate": "levels/level01.json" }, { "levelTemplate": "levels/level02.json" },
           { "levelTemplate": "levels/level03.json" } ] } } ] } ])");
-    GameObject& ending = scene.Instantiate(Assets::LoadPrefab("prefabs/ending_message.json", scene.Settings()));
+    GameObject& ending =
+        scene.Instantiate(Assets::LoadPrefab("prefabs/ending_message.json", scene.Settings()));
     scene.RunFixedFrame();
     GameObject* message = ending.GetTransform().Find("Message")
                               ? &ending.GetTransform().Find("Message")->GetGameObject()

@@ -154,7 +154,8 @@ TEST_F(Feedback, HapticsFollowThePlayAndTheSwitch) {
         auto previous = Haptics::Install(std::move(recorder));
         std::vector<int64_t> taps, joins, wins;
         auto at = [&](std::vector<int64_t>& list) { list.push_back(scene->GetTime().frameCount); };
-        PlayerDirectionManager::Instance(*scene).TapEvent.Subscribe(Event<>::Handler::Lambda([&] { at(taps); }));
+        PlayerDirectionManager::Instance(*scene).TapEvent.Subscribe(
+            Event<>::Handler::Lambda([&] { at(taps); }));
         PlayerCreationManager::Instance(*scene).PlayerAddedEvent.Subscribe(
             Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool gate) {
                 if (gate) at(joins);

@@ -63,7 +63,7 @@ TEST(ViewManagerLook, GroundTakesTheColourSetAndGetsItsOwnColourBack) {
     EXPECT_EQ(ground->color, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
 }
 
-TEST(MaterialProviderAccess, TheProviderCreatedLastAnswersAndNoneMeansNull) {
+TEST(MaterialProviderAccess, TheScenesProviderCreatedLastAnswersAndNoneMeansNull) {
     auto a = std::make_shared<Material>(), b = std::make_shared<Material>();
     MaterialLibrary::Get().Register("TestPieceA", a);
     MaterialLibrary::Get().Register("TestPieceB", b);
@@ -73,10 +73,13 @@ TEST(MaterialProviderAccess, TheProviderCreatedLastAnswersAndNoneMeansNull) {
     EXPECT_EQ(MaterialProvider::PieceBurnedMaterial(scene), a);
     LoadObjects(scene, R"([ { "name": "Second", "components": [ { "type": "MaterialProvider",
         "_pieceDefaultMaterial": "TestPieceB", "_pieceBurnedMaterial": "TestPieceA", "_pieceMissedMaterial": "TestPieceB" } ] } ])");
-    EXPECT_EQ(MaterialProvider::Instance(scene), scene.FindObject("Second")->GetComponent<MaterialProvider>());
+    EXPECT_EQ(MaterialProvider::Instance(scene),
+              scene.FindObject("Second")->GetComponent<MaterialProvider>());
     EXPECT_EQ(MaterialProvider::PieceDefaultMaterial(scene), b);
     EXPECT_EQ(MaterialProvider::PieceBurnedMaterial(scene), a);
     EXPECT_EQ(MaterialProvider::PieceMissedMaterial(scene), b);
+    Scene other;
+    EXPECT_EQ(MaterialProvider::Instance(other), nullptr) << "another scene's provider";
     scene.DestroyImmediate(*scene.FindObject("Second"));
     EXPECT_EQ(MaterialProvider::Instance(scene), nullptr);
     EXPECT_EQ(MaterialProvider::PieceDefaultMaterial(scene), nullptr);
