@@ -25,8 +25,6 @@ public:
     bool CompareTag(const std::string& tag) const { return _tag == tag; }
     int Layer() const { return _layer; }
     void SetLayer(int layer);
-    // Counts layer changes of all objects, so systems that cache layers rescan only after one.
-    static uint64_t LayerChangeCount();
 
     bool ActiveSelf() const { return _active; }
     bool ActiveInHierarchy() const;
