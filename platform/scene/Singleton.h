@@ -38,7 +38,10 @@ public:
     static bool IsDestroy(Scene& scene) { return scene.Local<Slot>().destroyed; }
 
     // Derived classes that declare their own destroyed moment replace this one.
-    void OnDestroyed() override { GetScene().Local<Slot>().destroyed = true; }
+    void OnDestroyed() override {
+        Scene& scene = GetScene();
+        scene.Local<Slot>().destroyed = true;
+    }
 
 private:
     struct Slot {
