@@ -193,7 +193,7 @@ TEST_F(Levels, FollowerStandsStillUntilStartedAndSnapsWhenFarFromItsTarget) {
 
     Press("MainPanel/Play");
     Frames(5);
-    ASSERT_TRUE(game->IsGameStarted());
+    ASSERT_TRUE(flow->IsGameStarted());
     const float z = follower.Position().z;
     EXPECT_GT(z, prepared.z); // gliding
     // Its target far behind: the follower snaps onto the crowd centre plus offset.
