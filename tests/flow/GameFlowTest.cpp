@@ -42,6 +42,7 @@ TEST_F(GameFlow, PlayThenWinThenNext) {
     Press("LevelUpPanel/Next");
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(levels->CurrentLevelIndex(), 1);
+    EXPECT_EQ(flow->CurrentLevelIndex(), 1);
     EXPECT_FALSE(flow->IsGameStarted());
     ASSERT_TRUE(RunUntil("LevelStart 1", 120));
     EXPECT_NEAR(TimeOf("LevelStart 1") - pressed, 1.0, 0.05);

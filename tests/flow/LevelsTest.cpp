@@ -125,6 +125,7 @@ TEST(Catalogue, EmptyCatalogueOrEntryWithoutTemplateIsALoadError) {
 TEST_F(Levels, WinningIndexFourStoresFiveAtOnceAndTheNextStartBuildsFive) {
     StartGame(4);
     EXPECT_EQ(levels->CurrentLevelIndex(), 4);
+    EXPECT_EQ(flow->CurrentLevelIndex(), 4); // what the game flow's listeners read
     const int entry = levels->CurrentCatalogueEntry();
     EXPECT_TRUE(entry == 1 || entry == 2) << entry;
     Press("MainPanel/Play");
