@@ -13,6 +13,7 @@
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "jelly/JellyJobManager.h"
@@ -45,9 +46,9 @@ struct Play {
         PlayerCreationManager::Instance(scene).PlayerAddedEvent.Subscribe(
             Event<glm::vec3, bool>::Handler::Lambda(
                 [&](glm::vec3, bool) { joins.push_back(time.frameCount); }));
-        GameManager::Instance(scene).LevelCompletedEvent.Subscribe(
+        scene.Service<GameFlowEvents>().LevelCompletedEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { wonAt = time.frameCount; }));
-        GameManager::Instance(scene).LevelFailEvent.Subscribe(
+        scene.Service<GameFlowEvents>().LevelFailEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { lostAt = time.frameCount; }));
     }
     void Step() {
