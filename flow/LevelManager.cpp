@@ -55,7 +55,7 @@ void LevelManager::OnCreated() {
     _tutorialManager = &TutorialManager::Instance();
 
     _storeProgress = !gUnstoredLevel;
-    _currentLevelIndex = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
+    _currentLevelIndex = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Of(GetScene()).GetInt(CurrentLevelKey, 0);
     if (_currentLevelIndex < 0) {
         spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
                      _currentLevelIndex);
@@ -77,7 +77,7 @@ int LevelManager::NextIndex() const {
 
 void LevelManager::OnLevelCompleted() {
     const int next = NextIndex();
-    if (_storeProgress) PreferenceStore::Get().SetInt(CurrentLevelKey, next);
+    if (_storeProgress) PreferenceStore::Of(GetScene()).SetInt(CurrentLevelKey, next);
     LevelUpEvent.Raise(next);
 }
 
