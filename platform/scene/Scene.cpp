@@ -32,7 +32,8 @@ Scene::~Scene() {
         while (!_services.empty()) {
             std::unique_ptr<SceneService> last = std::move(_services.back());
             _services.pop_back();
-            _serviceIndex.erase(typeid(*last));
+            const SceneService& service = *last;
+            _serviceIndex.erase(typeid(service));
         }
     }
     std::erase(gLive, this);
