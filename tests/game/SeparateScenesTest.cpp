@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../ui/JsonScene.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "meta/Looks.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/app/DataDir.h"
@@ -46,8 +46,8 @@ TEST(SeparateScenes, NeitherSeesTheOthersStoreOutboxClockDeviceOrMaterials) {
         prefs.SetString("Skin", look);
         Clock::Install(scene, std::make_shared<FakeClock>(LocalDateTime{2026, 1, 10 + n, 9, 0, 0}));
         Haptics::Install(scene, std::make_shared<RecordingHaptics>());
-        LoadObjects(scene, R"([ { "name": "Game", "components": [ { "type": "GameManager" } ] },
-            { "name": "Analytics", "components": [ { "type": "AnalyticsManager", "_gameManager": "Game" },
+        LoadObjects(scene, R"([
+            { "name": "Analytics", "components": [ { "type": "AnalyticsManager" },
                                                    { "type": "ProgressionAnalyticsHandler" },
                                                    { "type": "RetentionAnalytics" } ] },
             { "name": "Haptics", "components": [ { "type": "VibrationManager" } ] } ])");
@@ -57,7 +57,7 @@ TEST(SeparateScenes, NeitherSeesTheOthersStoreOutboxClockDeviceOrMaterials) {
             scene.RunFixedFrame();
     for (int n = 0; n < 2; ++n) {
         Scene& scene = scenes[n];
-        scene.FindObject("Game")->GetComponent<GameManager>()->LevelStartEvent.Raise(3 + n);
+        scene.Service<GameFlowEvents>().LevelStartEvent.Raise(3 + n);
         scene.FindObject("Haptics")->GetComponent<VibrationManager>()->CustomVibrate(10 + n);
     }
 
