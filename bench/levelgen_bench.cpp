@@ -19,8 +19,8 @@ void BM_GenerateAndCheckLevel(benchmark::State& state) {
     Scene scene; // the game's layers and tags, which the check needs
     SceneFile::LoadSettings(scene, Assets::Root() / "scene.json");
     for (auto _ : state)
-        benchmark::DoNotOptimize(Assets::MakePrefab(
-            "generated/bench.json", LevelGen::Generate(number, LevelGen::GameSeed), scene.Settings()));
+        benchmark::DoNotOptimize(
+            Assets::MakePrefab(scene, "generated/bench.json", LevelGen::Generate(number, LevelGen::GameSeed)));
 }
 } // namespace
 

@@ -51,7 +51,7 @@ void LevelManager::OnCreated() {
     const RunSettings* run = GetScene().FindService<RunSettings>();
     const std::optional<int> unstored = run ? run->unstoredLevel : std::nullopt;
     _storeProgress = !unstored;
-    int index = unstored ? *unstored : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
+    int index = unstored ? *unstored : PreferenceStore::Of(GetScene()).GetInt(CurrentLevelKey, 0);
     if (index < 0) {
         spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
                      index);
@@ -74,7 +74,7 @@ int LevelManager::NextIndex() const {
 
 void LevelManager::OnLevelCompleted() {
     const int next = NextIndex();
-    if (_storeProgress) PreferenceStore::Get().SetInt(CurrentLevelKey, next);
+    if (_storeProgress) PreferenceStore::Of(GetScene()).SetInt(CurrentLevelKey, next);
     LevelUpEvent.Raise(next);
 }
 

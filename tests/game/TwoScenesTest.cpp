@@ -17,7 +17,6 @@
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "jelly/JellyJobManager.h"
-#include "platform/app/DataDir.h"
 #include "support/GameScene.h"
 #include "ui/TutorialManager.h"
 
@@ -38,8 +37,9 @@ struct Play {
     std::vector<int64_t> taps, joins;
     std::optional<int64_t> wonAt, lostAt;
 
-    Play() {
-        LoadGame(scene, touches, 1);
+    explicit Play(const std::filesystem::path& dataDir) {
+        std::filesystem::create_directories(dataDir);
+        LoadGame(scene, touches, 1, dataDir);
         const Time& time = scene.GetTime();
         PlayerDirectionManager::Instance(scene).TapEvent.Subscribe(
             Event<>::Handler::Lambda([&] { taps.push_back(time.frameCount); }));
@@ -71,15 +71,8 @@ struct TwoScenes : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        previousDataDir = DataDir::Get();
-        DataDir::Set(dir);
-        PreferenceStore::Get().Open(dir);
     }
-    void TearDown() override {
-        DataDir::Set(previousDataDir);
-        fs::remove_all(dir);
-    }
-    fs::path previousDataDir;
+    void TearDown() override { fs::remove_all(dir); }
 };
 
 // Every manager found through a scene is that scene's, the one its file placed on "Managers".
@@ -94,7 +87,7 @@ template <class T> void ExpectOwn(Scene& a, Scene& b, const char* name) {
 }
 
 TEST_F(TwoScenes, SteppedInterleavedEachPlaysAsItDoesAlone) {
-    auto alone = std::make_unique<Play>();
+    auto alone = std::make_unique<Play>(dir / "alone");
     for (int i = 0; i < Frames; ++i)
         alone->Step();
     ASSERT_TRUE(alone->wonAt) << "the scripted play no longer wins level 2";
@@ -102,13 +95,13 @@ TEST_F(TwoScenes, SteppedInterleavedEachPlaysAsItDoesAlone) {
     ASSERT_FALSE(alone->joins.empty());
     const size_t aloneObjects = alone->scene.Objects().size();
     // Both a scene that came before and one still alive must leave the pair untouched.
-    auto bystander = std::make_unique<Play>();
+    auto bystander = std::make_unique<Play>(dir / "bystander");
     for (int i = 0; i < 200; ++i)
         bystander->Step();
 
-    Play first;
+    Play first(dir / "first");
     // The second starts a little later, so the two are at different points of the level at every frame.
-    Play second;
+    Play second(dir / "second");
     for (int i = 0; i < 37; ++i)
         first.Step();
     for (int i = 37; i < Frames; ++i) {
