@@ -69,3 +69,22 @@ TEST_F(GateKinds, SpinningBarWaitsForTheRunThenSweepsAndStrikes) {
     Frames(120);
     EXPECT_TRUE(p.IsKilled());
 }
+
+TEST_F(GateKinds, SpinningBarHearsTheRunStartOnlyWhileBothLive) {
+    Event<>& start = GameManager::Instance().StartRunningEvent;
+    const size_t before = start.SubscriberCount();
+    GameObject& first = Place("prefabs/spinner.json", {0, 0, 12});
+    EXPECT_EQ(start.SubscriberCount(), before + 1);
+    scene->Destroy(first);
+    Frames(1);
+    EXPECT_EQ(start.SubscriberCount(), before);
+    Start(); // reaches nothing of the freed bar
+
+    // The game manager going first leaves the bar nothing to undo when it goes (ASan checks both).
+    GameObject& second = Place("prefabs/spinner.json", {0, 0, 12});
+    scene->Destroy(*scene->FindFirst<GameManager>());
+    Frames(1);
+    scene->Destroy(second);
+    Frames(1);
+    EXPECT_EQ(scene->FindFirst<SpinningBar>(), nullptr);
+}
