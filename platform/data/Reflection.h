@@ -290,6 +290,7 @@ template <class T> bool RegisterComponent(const char* name, void (*describe)(Typ
 // In a component class: declares its field description and type name.
 #define WR_COMPONENT(T)                                                                                      \
 public:                                                                                                      \
+    using RecordedComponent = T;                                                                             \
     static void Describe(TypeBuilder<T>& type);                                                              \
     const char* TypeName() const override {                                                                  \
         return #T;                                                                                           \
