@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
@@ -28,8 +28,8 @@ constexpr double TwoPi = 6.283185307179586;
 }
 
 void SpinningBar::OnCreated() {
-    if (GameManager* game = GetScene().FindFirst<GameManager>())
-        _startRunningSubscription = game->StartRunningEvent.Listen(this, &SpinningBar::OnStartRunning);
+    _startRunningSubscription =
+        GetScene().Service<GameFlowEvents>().StartRunningEvent.Listen(this, &SpinningBar::OnStartRunning);
     // The arm's view and its collider both reach _armLength each way.
     if (GameObject* arm = _arm.Get()) {
         glm::vec3 s = arm->GetTransform().LocalScale();

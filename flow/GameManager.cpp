@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "events/GameFlowEvents.h"
 #include "flow/LevelManager.h"
 #include "platform/scene/Scene.h"
 #include "ui/UIController.h"
@@ -7,8 +8,8 @@
 WR_REGISTER_COMPONENT(GameManager) {
     type.Field("_uiController", &GameManager::_uiController)
         .Field("_levelManager", &GameManager::_levelManager)
-        // With neither it is only the source of the game-flow events (a scene that tests the crowd); with
-        // one alone, the first press or outcome would reach for the other.
+        // With neither it drives no flow (the crowd and camera test scenes hold one so); with one alone,
+        // the first press or outcome would reach for the other.
         .Check([](const GameManager& m) -> std::string {
             if (!m._uiController != !m._levelManager)
                 return "_uiController and _levelManager are set together or not at all";
@@ -33,36 +34,46 @@ void GameManager::OnStart() {
     }
 }
 
+GameFlowEvents& GameManager::Events() {
+    return GetScene().Service<GameFlowEvents>();
+}
+
 void GameManager::OnPlay() {
-    StartRunningEvent.Raise();
+    Events().StartRunningEvent.Raise();
     OnGameStart();
 }
 
+void GameManager::DispatchStartRunningEvent() {
+    Events().StartRunningEvent.Raise();
+}
+
 void GameManager::OnGameStart() {
-    _isGameStarted = true;
+    Events()._isGameStarted = true;
     _uiController->UpdateCurrentLevelText(_levelManager->GetCurrentLevel());
-    LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
 }
 
 void GameManager::OnLevelProgressUpdate(float completeRatio) {
     _uiController->OnProgressUpdated(completeRatio);
+    Events().LevelProgressUpdateEvent.Raise(completeRatio);
 }
 
 void GameManager::OnLevelUp(int32_t) {
-    _isGameStarted = false;
+    Events()._isGameStarted = false;
     _uiController->ShowLevelUp();
-    LevelCompletedEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelCompletedEvent.Raise(_levelManager->CurrentLevelIndex());
 }
 
 void GameManager::OnGameOver() {
-    if (!_isGameStarted) return;
-    _isGameStarted = false;
-    LevelFailEvent.Raise(_levelManager->CurrentLevelIndex());
+    GameFlowEvents& events = Events();
+    if (!events._isGameStarted) return;
+    events._isGameStarted = false;
+    events.LevelFailEvent.Raise(_levelManager->CurrentLevelIndex());
     StartRoutine(DelayedRestart());
 }
 
 void GameManager::OnReplay() {
-    LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
     _levelManager->LoadCurrentLevel();
     StartLevelAfterDelay();
 }

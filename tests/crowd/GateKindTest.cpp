@@ -70,21 +70,14 @@ TEST_F(GateKinds, SpinningBarWaitsForTheRunThenSweepsAndStrikes) {
     EXPECT_TRUE(p.IsKilled());
 }
 
-TEST_F(GateKinds, SpinningBarHearsTheRunStartOnlyWhileBothLive) {
-    Event<>& start = GameManager::Instance().StartRunningEvent;
-    const size_t before = start.SubscriberCount();
-    GameObject& first = Place("prefabs/spinner.json", {0, 0, 12});
-    EXPECT_EQ(start.SubscriberCount(), before + 1);
-    scene->Destroy(first);
-    Frames(1);
-    EXPECT_EQ(start.SubscriberCount(), before);
-    Start(); // reaches nothing of the freed bar
-
-    // The game manager going first leaves the bar nothing to undo when it goes (ASan checks both).
-    GameObject& second = Place("prefabs/spinner.json", {0, 0, 12});
-    scene->Destroy(*scene->FindFirst<GameManager>());
-    Frames(1);
-    scene->Destroy(second);
-    Frames(1);
-    EXPECT_EQ(scene->FindFirst<SpinningBar>(), nullptr);
+TEST_F(GateKinds, ASpinningBarGoneNoLongerListensForTheRun) {
+    Event<>& run = scene->Service<GameFlowEvents>().StartRunningEvent;
+    const size_t before = run.SubscriberCount();
+    GameObject& bar = Place("prefabs/spinner.json", {0, 0, 12});
+    scene->RunFixedFrame();
+    EXPECT_EQ(run.SubscriberCount(), before + 1);
+    scene->Destroy(bar);
+    scene->RunFixedFrame();
+    EXPECT_EQ(run.SubscriberCount(), before);
+    Start();
 }
