@@ -15,6 +15,7 @@
 #include "flow/LevelLoader.h"
 #include "jelly/JellyJobManager.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/random/RunRandom.h"
 #include "platform/spline/SplinePath.h"
 #include "ui/TutorialManager.h"
 
@@ -91,6 +92,8 @@ int LevelManager::CurrentCatalogueEntry() const {
 }
 
 void LevelManager::LoadLevel(int levelIndex) {
+    // Everything random in the level draws from sources started for it alone.
+    RunRandom::Of(GetScene()).StartLevel(levelIndex);
     _tutorialManager->Reset();
     JellyJobManager::Instance().Reset();
     _levelLoader->UnloadCurrentLevel();

@@ -34,10 +34,10 @@ bool SameBits(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) 
 
 TEST(MeshNormals, MatchTheScatteredSumsBitForBitAsPositionsAndIndicesChange) {
     Mesh mesh = *MeshLibrary::Get().Find("RunnerBody")->Copy();
-    Random::Seed(11);
+    Random random(11);
     for (int round = 0; round < 3; ++round) {
         for (auto& p : mesh.positions)
-            p += Random::InsideUnitSphere() * 0.05f;
+            p += random.InsideUnitSphere() * 0.05f;
         mesh.RecalculateNormals();
         ASSERT_TRUE(SameBits(mesh.Normals(), ScatteredNormals(mesh))) << "round " << round;
     }
@@ -84,13 +84,13 @@ TEST(MeshNormals, StaleUntilReadThenRecomputedFromTheLatestPositions) {
 
 TEST(MeshNormals, RefreshOfManyMeshesMatchesEachOnItsOwnAndSkipsBadTriangles) {
     // Enough meshes for the worker threads, one of them listed twice and one left fresh.
-    Random::Seed(5);
+    Random random(5);
     std::vector<std::shared_ptr<Mesh>> meshes;
     std::vector<const Mesh*> stale;
     for (int i = 0; i < 40; ++i) {
         meshes.push_back(MeshLibrary::Get().Find("RunnerBody")->Copy());
         for (auto& p : meshes.back()->positions)
-            p += Random::InsideUnitSphere() * 0.05f;
+            p += random.InsideUnitSphere() * 0.05f;
         if (i != 3) meshes.back()->RecalculateNormals();
         stale.push_back(meshes.back().get());
     }

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "core/Random.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
@@ -45,10 +44,9 @@ private:
     std::optional<glm::vec2> _ending;
 };
 
-// Loads the game's own scene as a run of the game does (seed 1, the level to play stored first), with the
-// scripted touches as its input. The preference store must be open.
+// Loads the game's own scene as a run of the game does (the run seed 1, the level to play stored first), with
+// the scripted touches as its input. The preference store must be open.
 inline void LoadGame(Scene& scene, ScriptedTouches& touches, int level) {
-    Random::Seed(1);
     PreferenceStore::Get().SetInt("CurrentLevel", level);
     scene.Service<Input>().SetSource(&touches);
     scene.Service<UiEventSystem>(); // touches reach the buttons from the first frame, as in the game
