@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include "flow/LevelManager.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "ui/UIController.h"
 
@@ -26,8 +27,14 @@ void GameManager::OnStart() {
     }
 }
 
-void GameManager::OnPlay() {
+void GameManager::DispatchStartRunningEvent() {
+    // The level's physics waited for this (see LevelManager::LoadLevel).
+    PhysicsWorld::Of(GetScene()).HoldSteps(false);
     StartRunningEvent.Raise();
+}
+
+void GameManager::OnPlay() {
+    DispatchStartRunningEvent();
     OnGameStart();
 }
 

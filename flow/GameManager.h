@@ -27,7 +27,7 @@ class GameManager : public Singleton<GameManager> {
 private:
     void OnPlay();
     void OnGameStart();
-    void DispatchStartRunningEvent() { StartRunningEvent.Raise(); }
+    void DispatchStartRunningEvent();
     void OnLevelProgressUpdate(float completeRatio);
     void OnLevelUp(int32_t nextLevelIndex);
     void OnGameOver();

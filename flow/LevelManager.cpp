@@ -14,6 +14,7 @@
 #include "flow/LevelDataProvider.h"
 #include "flow/LevelLoader.h"
 #include "jelly/JellyJobManager.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/random/RunRandom.h"
 #include "platform/spline/SplinePath.h"
@@ -116,5 +117,11 @@ void LevelManager::LoadLevel(int levelIndex) {
         const PathSample end = road->Evaluate(1.0);
         _finishLine->Init(end.position, end.forward);
     }
+    // The level starts from the physics of a fresh run, whatever ran before it, and stands still until
+    // its crowd starts running: however long the start screen waits, play begins from the same state.
+    PhysicsWorld& physics = PhysicsWorld::Of(GetScene());
+    physics.StartAfresh();
+    physics.HoldSteps(true);
+    GetScene().RestartFixedSteps();
     LevelLoadedEvent.Raise(levelIndex);
 }
