@@ -8,8 +8,101 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+#endif
 
 namespace {
+// An event line is well under a kilobyte; anything far longer or deeper is not one of ours.
+constexpr size_t MaxLineBytes = 64 * 1024;
+constexpr int MaxNesting = 16;
+// Lines named one by one on the warnings; the rest are only counted.
+constexpr int NamedBadLines = 20;
+// Levels and days past these are not a real player's: dropped and counted.
+constexpr long long MaxLevelIndex = 2147483647;
+constexpr int MaxDays = 100 * 366;
+
+// Reads a file line by line with no line held longer than MaxLineBytes; gzip input is read through zlib
+// (plain files pass through unchanged).
+class LineReader {
+public:
+    explicit LineReader(const std::string& file) {
+#ifndef __EMSCRIPTEN__
+        _file = gzopen(file.c_str(), "rb");
+#else
+        _in.open(file, std::ios::binary);
+#endif
+    }
+    ~LineReader() {
+#ifndef __EMSCRIPTEN__
+        if (_file) gzclose(_file);
+#endif
+    }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    bool IsOpen() const {
+#ifndef __EMSCRIPTEN__
+        return _file != nullptr;
+#else
+        return _in.is_open();
+#endif
+    }
+    // False at the end. `overlong` says the line was cut (its text is then empty).
+    bool Next(std::string& line, bool& overlong) {
+        line.clear();
+        overlong = false;
+        bool any = false;
+        for (int c; (c = Get()) >= 0;) {
+            any = true;
+            if (c == '\n') return true;
+            if (overlong) continue;
+            if (line.size() == MaxLineBytes) {
+                overlong = true;
+                line.clear();
+                continue;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        return any;
+    }
+
+private:
+    int Get() {
+#ifndef __EMSCRIPTEN__
+        return gzgetc(_file);
+#else
+        return _in.get();
+#endif
+    }
+#ifndef __EMSCRIPTEN__
+    gzFile _file = nullptr;
+#else
+    std::ifstream _in;
+#endif
+};
+
+// How deep the brackets of a JSON text go, strings skipped; stops counting past `limit`.
+int NestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // The index of "Level_<index>", or false for another identifier.
 bool LevelIndex(const std::string& id, long long& index) {
     if (id.rfind("Level_", 0) != 0) return false;
@@ -38,20 +131,31 @@ bool ReadFunnel(const std::vector<std::string>& files, FunnelReport& report, std
     std::set<std::string> seen;
     std::map<long long, LevelFunnel> levels;
     std::map<std::string, Player> players;
+    const auto bad = [&](const std::string& file, int number, const char* why) {
+        if (++report.badLines <= NamedBadLines)
+            warnings << "wobble-road: " << file << ": line " << number << ": " << why << ", skipped\n";
+    };
     for (const std::string& file : files) {
-        std::ifstream in(file);
-        if (!in) {
+        LineReader in(file);
+        if (!in.IsOpen()) {
             error = file + ": cannot open the file";
             return false;
         }
         std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
+        bool overlong = false;
+        for (int number = 1; in.Next(line, overlong); ++number) {
+            if (overlong) {
+                bad(file, number, "longer than 64 KiB");
+                continue;
+            }
             if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            if (NestingDepth(line, MaxNesting) > MaxNesting) {
+                bad(file, number, "nested too deep");
+                continue;
+            }
             const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
             if (!event.is_object()) {
-                ++report.badLines;
-                warnings << "wobble-road: " << file << ": line " << number
-                         << ": not a JSON object, skipped\n";
+                bad(file, number, "not a JSON object");
                 continue;
             }
             const auto text = [&](const char* key) {
@@ -68,6 +172,10 @@ bool ReadFunnel(const std::vector<std::string>& files, FunnelReport& report, std
             if (text("type") != "progression") continue;
             long long index = 0;
             if (!LevelIndex(text("id"), index)) continue;
+            if (index < 0 || index > MaxLevelIndex) {
+                ++report.droppedLevels;
+                continue;
+            }
             // Events from before player numbers existed: each session counts as a player.
             std::string who = text("player");
             if (who.empty()) who = "session:" + text("session");
@@ -86,9 +194,17 @@ bool ReadFunnel(const std::vector<std::string>& files, FunnelReport& report, std
                 ++level.fails;
             }
             const auto days = event.find("days");
-            if (days != event.end() && days->is_number_integer()) player.days.insert(days->get<int>());
+            if (days != event.end() && days->is_number_integer()) {
+                const long long day = days->get<long long>();
+                if (day >= 0 && day <= MaxDays)
+                    player.days.insert(static_cast<int>(day));
+                else
+                    ++report.droppedDays;
+            }
         }
     }
+    if (report.badLines > NamedBadLines)
+        warnings << "wobble-road: " << report.badLines - NamedBadLines << " more unreadable lines skipped\n";
     for (const auto& [who, player] : players) {
         if (player.furthest >= 0 && !player.completed.count(player.furthest)) {
             LevelFunnel& level = levels[player.furthest];
@@ -124,7 +240,9 @@ std::string FunnelTable(const FunnelReport& report) {
                                       : std::string("-");
     };
     out += "players " + std::to_string(report.players) + ", events " + std::to_string(report.events) + " (" +
-           std::to_string(report.duplicates) + " sent twice)\n";
+           std::to_string(report.duplicates) + " sent twice, " + std::to_string(report.badLines) +
+           " unreadable lines; dropped: " + std::to_string(report.droppedLevels) + " out-of-range levels, " +
+           std::to_string(report.droppedDays) + " out-of-range days)\n";
     out += "return of the " + std::to_string(report.firstDayPlayers) +
            " players seen on their first day: day 1 " + share(report.dayOneReturns) + ", day 7 " +
            share(report.daySevenReturns) + "\n";
@@ -150,6 +268,8 @@ std::string FunnelJson(const FunnelReport& report) {
                                  {"events", report.events},
                                  {"duplicates", report.duplicates},
                                  {"badLines", report.badLines},
+                                 {"droppedLevels", report.droppedLevels},
+                                 {"droppedDays", report.droppedDays},
                                  {"firstDayPlayers", report.firstDayPlayers},
                                  {"dayOneReturn", share(report.dayOneReturns)},
                                  {"daySevenReturn", share(report.daySevenReturns)}};
@@ -164,5 +284,15 @@ int RunAnalyticsReport(const std::vector<std::string>& files, const std::string&
         return 1;
     }
     std::cout << (format == "json" ? FunnelJson(report) + "\n" : FunnelTable(report));
+    // A report from files that hold no events, or mostly unreadable lines, is no report.
+    if (report.badLines > report.events) {
+        std::cerr << "wobble-road: most lines are unreadable (" << report.badLines << " of "
+                  << report.badLines + report.events << "): are these analytics outboxes?\n";
+        return 1;
+    }
+    if (report.events == 0) {
+        std::cerr << "wobble-road: no analytics events found in the files given\n";
+        return 1;
+    }
     return 0;
 }

@@ -19,7 +19,9 @@ struct FunnelReport {
     std::vector<LevelFunnel> levels; // by level index
     int events = 0;                  // distinct events read
     int duplicates = 0;              // events read again under the same event id (a batch sent twice)
-    int badLines = 0;                // lines that are not a JSON object
+    int badLines = 0;                // lines that are not a JSON object, too long or nested too deep
+    int droppedLevels = 0;           // progression events with a negative or absurd level index
+    int droppedDays = 0;             // days since the first start that are negative or absurd
     int players = 0;                 // players with a progression event
     int firstDayPlayers = 0;         // players seen on the day of their first start
     int dayOneReturns = 0;           // ... of whom came back the next day
@@ -29,11 +31,13 @@ struct FunnelReport {
     }
 };
 
-// Reads outboxes or an endpoint's NDJSON files. False with a message when a file cannot be read; a line
-// that is not a JSON object is counted and named on `warnings`.
+// Reads outboxes or an endpoint's NDJSON files, plain or gzipped. False with a message when a file cannot
+// be read; a line that is not a JSON object (or is over 64 KiB or nested too deep) is counted, and the
+// first 20 are named on `warnings`.
 bool ReadFunnel(const std::vector<std::string>& files, FunnelReport& report, std::string& error,
                 std::ostream& warnings);
 std::string FunnelTable(const FunnelReport& report);
 std::string FunnelJson(const FunnelReport& report);
-// `wobble-road analytics-report FILE... [--format json]`.
+// `wobble-road analytics-report FILE... [--format json]`: 1 when no events were found or most lines were
+// unreadable.
 int RunAnalyticsReport(const std::vector<std::string>& files, const std::string& format);

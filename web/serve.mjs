@@ -3,8 +3,9 @@
 // beside a file when the browser accepts it, and long cache lifetimes for files named by their content.
 // Usage: node serve.mjs DIR [PORT]   (PORT 0 picks a free one; the chosen port is printed)
 import { createServer } from 'node:http';
+import { createHash } from 'node:crypto';
 import { createReadStream } from 'node:fs';
-import { stat } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import path from 'node:path';
 
 const Types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -34,6 +35,25 @@ async function regularFile(file) {
   } catch {
     return null;
   }
+}
+
+// A strong validator per file and coding, from the bytes sent: a rolled-back or rebuilt file gets a new
+// one whatever its date. Hashes are kept while the file's size and time stay the same.
+const tags = new Map();
+async function entityTag(file, s, encoding) {
+  const key = `${file}\0${s.size}\0${s.mtimeMs}`;
+  let hash = tags.get(file);
+  if (!hash || hash.key !== key) {
+    hash = { key, value: createHash('sha256').update(await readFile(file)).digest('base64url').slice(0, 27) };
+    tags.set(file, hash);
+  }
+  return `"${hash.value}${encoding ? '-' + encoding : ''}"`;
+}
+
+// If-None-Match: "*", or one of the listed tags (weak ones compared weakly, as GET allows).
+export function noneMatchHits(header, tag) {
+  if (header.trim() === '*') return true;
+  return header.split(',').some((t) => t.trim().replace(/^W\//, '') === tag);
 }
 
 export function serve(dir, port) {
@@ -73,13 +93,19 @@ export function serve(dir, port) {
         break;
       }
     }
+    const etag = await entityTag(sent.file, sent.encoding ? await stat(sent.file) : original, sent.encoding);
     const headers = { 'Content-Type': Types[path.extname(name)] || 'application/octet-stream',
       'Content-Length': sent.size, 'Vary': 'Accept-Encoding', 'Last-Modified': original.mtime.toUTCString(),
-      'X-Content-Type-Options': 'nosniff',
+      'X-Content-Type-Options': 'nosniff', 'ETag': etag,
       'Cache-Control': ContentNamed.test(name) ? `public, max-age=${MaxAge}, immutable` : 'no-cache' };
     if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+    // The tag decides when the client sends one; a date alone only when it is the file's own date, so an
+    // older file put back after a newer one is sent again.
+    const noneMatch = req.headers['if-none-match'];
     const since = Date.parse(req.headers['if-modified-since'] || '');
-    if (!Number.isNaN(since) && Math.floor(original.mtimeMs / 1000) * 1000 <= since) {
+    const unchanged = noneMatch !== undefined ? noneMatchHits(noneMatch, etag)
+      : !Number.isNaN(since) && Math.floor(original.mtimeMs / 1000) * 1000 === since;
+    if (unchanged) {
       delete headers['Content-Length'];
       res.writeHead(304, headers).end();
       return;

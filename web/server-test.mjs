@@ -2,7 +2,8 @@
 // accepts with the right headers, cache lifetimes, bounded memory with clients that never read, and one
 // clear line for a bad or busy port. Run by browser-test.mjs, which passes check().
 import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { request } from 'node:http';
 import { connect } from 'node:net';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
@@ -81,6 +82,8 @@ export async function serverChecks(pageDir, check) {
     check('server: streams files to clients that never read', grown < 100e6,
       `100 clients of a ${(plain.length / 1e6).toFixed(1)} MB file: ${(grown / 1e6).toFixed(0)} MB more memory`);
 
+    check('server: revalidates by content, also after a rollback to older files', ...(await rollbackCheck()));
+
     // A busy port and bad ones: one line each, no stack trace, a failing status.
     const lines = [];
     for (const bad of [String(port), 'abc', '70000', '-1']) {
@@ -93,5 +96,40 @@ export async function serverChecks(pageDir, check) {
     check('server: a bad or busy port gives one clear line', lines.length === 0, lines.join(' | '));
   } finally {
     server.child.kill();
+  }
+}
+
+// A newer build is fetched, then the older one put back with its older dates: a browser that revalidates
+// (tag and date) must get the old bytes again, never a 304 for the newer ones it holds.
+async function rollbackCheck() {
+  const dir = mkdtempSync(path.join(tmpdir(), 'wr-serve-'));
+  const server = startServer(dir, 0);
+  try {
+    const put = (text, seconds) => {
+      writeFileSync(path.join(dir, 'game.js'), text);
+      utimesSync(path.join(dir, 'game.js'), seconds, seconds);
+    };
+    writeFileSync(path.join(dir, 'index.html'), '<!doctype html>');
+    put('new build', 2_000_000_000);
+    const port = await server.listening;
+    const fresh = await get(port, 'game.js');
+    const tag = fresh.headers.etag || '"none sent"', date = fresh.headers['last-modified'];
+    const same = await get(port, 'game.js', { 'If-None-Match': tag, 'If-Modified-Since': date });
+    const sameByDate = await get(port, 'game.js', { 'If-Modified-Since': date });
+    put('old build', 1_900_000_000);
+    const cases = [['tag and date', { 'If-None-Match': tag, 'If-Modified-Since': date }], ['date alone', { 'If-Modified-Since': date }],
+      ['weak tag', { 'If-None-Match': 'W/' + tag }]];
+    const wrong = [];
+    if (!/^"[^"]+"$/.test(fresh.headers.etag || '') || same.status !== 304 || sameByDate.status !== 304)
+      wrong.push(`unchanged: tag ${tag}, ${same.status}, by date ${sameByDate.status}`);
+    for (const [name, headers] of cases) {
+      const r = await get(port, 'game.js', headers);
+      if (r.status !== 200 || r.body.toString() !== 'old build' || r.headers.etag === tag)
+        wrong.push(`${name}: ${r.status} ${JSON.stringify(r.body.toString())}`);
+    }
+    return [wrong.length === 0, wrong.join(' | ') || `tag ${tag}; 304 while unchanged, 200 with the old bytes after the rollback`];
+  } finally {
+    server.child.kill();
+    rmSync(dir, { recursive: true, force: true });
   }
 }

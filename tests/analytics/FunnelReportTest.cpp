@@ -6,6 +6,8 @@
 
 #include "../ui/JsonScene.h"
 #include "app/AnalyticsReport.h"
+#include "support/RunBinary.h"
+#include <zlib.h>
 
 namespace {
 
@@ -76,6 +78,55 @@ TEST(FunnelReport, CountsEachEventOnceAndFindsWherePlayersStopped) {
     const std::string table = FunnelTable(report);
     EXPECT_NE(table.find("Level_0             5           2       2      40.0%     33.3%"), std::string::npos)
         << table;
+}
+
+// Files that are not outboxes, through the command itself: each is refused or read without harm, the
+// bad lines named (at most 20) and the status 1 when no events or mostly unreadable lines were found.
+TEST(FunnelReport, HostileAndForeignFilesAreBoundedAndRefused) {
+    const std::filesystem::path dir = FreshDir("funnel_hostile");
+    const std::string good = Event("1", "a", "start", 0, 0) + "\n" + Event("2", "a", "complete", 0, 0) + "\n";
+    std::string noise(200000, '\0');
+    uint32_t x = 7;
+    for (char& c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        bool gzip;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"deep", std::string(16 << 20, '[') + "\n" + good, false, 0, "line 1: longer than 64 KiB"},
+        {"nested", std::string(5000, '[') + std::string(5000, ']') + "\n" + good, false, 0,
+         "line 1: nested too deep"},
+        {"gzipped", good, true, 0, "events 2"},
+        {"random", noise, false, 1, "most lines are unreadable"},
+        {"empty", "\n\n", false, 1, "no analytics events found"},
+        {"absurd",
+         Event("1", "a", "start", -3, 0) + "\n" + Event("2", "a", "start", 0, -9) + "\n" +
+             Event("3", "a", "start", 1, 1 << 30) + "\n",
+         false, 0, "dropped: 1 out-of-range levels, 2 out-of-range days"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (dir / c.name).string();
+        if (c.gzip) {
+            gzFile out = gzopen(file.c_str(), "wb");
+            gzwrite(out, c.text.data(), static_cast<unsigned>(c.text.size()));
+            gzclose(out);
+        } else {
+            std::ofstream(file, std::ios::binary) << c.text;
+        }
+        const RunResult run = RunBinary({"analytics-report", file});
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << ": " << run.output.substr(0, 2000);
+        size_t named = 0;
+        for (size_t at = run.output.find("skipped"); at != std::string::npos;
+             at = run.output.find("skipped", at + 1))
+            ++named;
+        EXPECT_LE(named, 21u) << c.name;
+    }
 }
 
 TEST(FunnelReport, AFileThatCannotBeReadIsNamed) {
