@@ -31,7 +31,7 @@ public:
         return Random(StreamSeed(_runSeed, levelIndex, stream));
     }
 
-    // Well mixed, and distinct for distinct run seeds, level indices and streams.
+    // splitmix64 of the three: another run seed, level index or stream gives an unrelated seed.
     static uint64_t StreamSeed(uint64_t runSeed, int64_t levelIndex, Stream stream);
 
 private:

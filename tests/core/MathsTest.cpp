@@ -213,6 +213,11 @@ TEST(Random, SameSeedSameSequenceAndCopiesDrawOnTheirOwn) {
     random.Seed(99);
     EXPECT_EQ(random.Value(), a);
     EXPECT_EQ(random.Range(0, 1000), b);
+    // The draws are built by hand from the 64-bit Mersenne Twister, so every platform gives these bits.
+    Random one(1);
+    EXPECT_EQ(one.Value(), 0x1.122deap-3f);
+    EXPECT_EQ(one.Range(0, 1000), 462);
+    EXPECT_EQ(one.Range(-2.0f, 3.0f), 0x1.06386p-2f);
 }
 
 TEST(Random, SpherePoints) {
