@@ -5,6 +5,7 @@
 
 #include "app/RunReport.h"
 #include "app/SceneSetup.h"
+#include "app/UsageError.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsConfig.h"
 #include "platform/app/DataDir.h"
@@ -25,10 +26,10 @@ constexpr std::chrono::milliseconds FinalUploadWait{3000};
 PlaySession::PlaySession() = default;
 PlaySession::~PlaySession() = default;
 
-bool PlaySession::StartAnalytics() {
+bool PlaySession::StartAnalytics(Scene& scene) {
     AnalyticsConfig config;
     std::string error;
-    if (!LoadAnalyticsConfig(Assets::Root() / "analytics.json", config, error)) {
+    if (!LoadAnalyticsConfig(Assets::Root(scene) / "analytics.json", config, error)) {
         std::cerr << "wobble-road: " << error << "\n";
         return false;
     }
@@ -37,11 +38,12 @@ bool PlaySession::StartAnalytics() {
         std::cerr << "wobble-road: --analytics-url: " << error << "\n";
         return false;
     }
-    AnalyticsClient::Get().Initialize(DataDir::Get());
+    _analytics = AnalyticsClient::Shared(scene);
+    _analytics->Initialize(DataDir::Get(scene));
 #ifdef __EMSCRIPTEN__
-    AnalyticsClient::Get().SetPlatform("page"); // the page's own script uploads
+    _analytics->SetPlatform("page"); // the page's own script uploads
 #else
-    if (!config.url.empty()) _uploader = std::make_unique<AnalyticsUploader>(AnalyticsClient::Get(), config);
+    if (!config.url.empty()) _uploader = std::make_unique<AnalyticsUploader>(*_analytics, config);
 #endif
     return true;
 }
@@ -51,15 +53,13 @@ bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* wi
     PlayScript script;
     std::string error;
     if (!options.tapsFile.empty() && !ReadTapsFile(options.tapsFile, script, error)) {
-        std::cerr << "wobble-road: " << error << "\n";
-        _status = 1;
+        _status = UsageError("--taps", error);
         return false;
     }
     for (const std::string& text : options.presses) {
         PlayScript::Press press;
         if (!ParsePress(text, press, error)) {
-            std::cerr << "wobble-road: " << error << "\n";
-            _status = 1;
+            _status = UsageError("--press", error);
             return false;
         }
         script.presses.push_back(press);
@@ -79,7 +79,7 @@ bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* wi
         _status = 2;
         return false;
     }
-    if (!StartAnalytics()) {
+    if (!StartAnalytics(scene)) {
         _status = 2;
         return false;
     }

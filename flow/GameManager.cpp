@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "events/GameFlowEvents.h"
 #include "flow/LevelManager.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
@@ -7,7 +8,14 @@
 
 WR_REGISTER_COMPONENT(GameManager) {
     type.Field("_uiController", &GameManager::_uiController)
-        .Field("_levelManager", &GameManager::_levelManager);
+        .Field("_levelManager", &GameManager::_levelManager)
+        // With neither it drives no flow (the crowd and camera test scenes hold one so); with one alone,
+        // the first press or outcome would reach for the other.
+        .Check([](const GameManager& m) -> std::string {
+            if (!m._uiController != !m._levelManager)
+                return "_uiController and _levelManager are set together or not at all";
+            return "";
+        });
 }
 
 void GameManager::OnStart() {
@@ -30,7 +38,11 @@ void GameManager::OnStart() {
 void GameManager::DispatchStartRunningEvent() {
     // The level's physics waited for this (see LevelManager::LoadLevel).
     PhysicsWorld::Of(GetScene()).HoldSteps(false);
-    StartRunningEvent.Raise();
+    Events().StartRunningEvent.Raise();
+}
+
+GameFlowEvents& GameManager::Events() {
+    return GetScene().Service<GameFlowEvents>();
 }
 
 void GameManager::OnPlay() {
@@ -39,30 +51,32 @@ void GameManager::OnPlay() {
 }
 
 void GameManager::OnGameStart() {
-    _isGameStarted = true;
+    Events()._isGameStarted = true;
     _uiController->UpdateCurrentLevelText(_levelManager->GetCurrentLevel());
-    LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
 }
 
 void GameManager::OnLevelProgressUpdate(float completeRatio) {
     _uiController->OnProgressUpdated(completeRatio);
+    Events().LevelProgressUpdateEvent.Raise(completeRatio);
 }
 
 void GameManager::OnLevelUp(int32_t) {
-    _isGameStarted = false;
+    Events()._isGameStarted = false;
     _uiController->ShowLevelUp();
-    LevelCompletedEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelCompletedEvent.Raise(_levelManager->CurrentLevelIndex());
 }
 
 void GameManager::OnGameOver() {
-    if (!_isGameStarted) return;
-    _isGameStarted = false;
-    LevelFailEvent.Raise(_levelManager->CurrentLevelIndex());
+    GameFlowEvents& events = Events();
+    if (!events._isGameStarted) return;
+    events._isGameStarted = false;
+    events.LevelFailEvent.Raise(_levelManager->CurrentLevelIndex());
     StartRoutine(DelayedRestart());
 }
 
 void GameManager::OnReplay() {
-    LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
     _levelManager->LoadCurrentLevel();
     StartLevelAfterDelay();
 }

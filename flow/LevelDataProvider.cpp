@@ -4,9 +4,11 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "events/GameFlowEvents.h"
 #include "levelgen/LevelGenerator.h"
 #include "platform/data/MemoryPrefab.h"
 #include "platform/random/RunRandom.h"
+#include "platform/scene/Scene.h"
 
 WR_REGISTER_RECORD(LevelData) {
     record.Field("levelTemplate", &LevelData::levelTemplate);
@@ -28,6 +30,10 @@ WR_REGISTER_COMPONENT(LevelDataProvider) {
         });
 }
 
+void LevelDataProvider::OnCreated() {
+    GetScene().Service<GameFlowEvents>()._catalogueCount = _levelData.Count();
+}
+
 const LevelData& LevelDataProvider::GetLevelData(int index) {
     const int count = _levelData.Count();
     // Indices below the catalogue play its first entry.
@@ -41,7 +47,7 @@ const LevelData& LevelDataProvider::GetLevelData(int index) {
         if (_generatedIndex != i) {
             const int number = i < INT32_MAX ? i + 1 : INT32_MAX;
             _generated.levelTemplate =
-                Assets::MakePrefab("generated/level" + std::to_string(number) + ".json",
+                Assets::MakePrefab(GetScene(), "generated/level" + std::to_string(number) + ".json",
                                    LevelGen::Generate(number, LevelGen::GameSeed));
             _generatedIndex = i;
         }

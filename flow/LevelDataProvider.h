@@ -15,6 +15,8 @@ class LevelDataProvider : public Component {
     int LastEntry() const { return _lastEntry; }
     bool Generates() const { return _generateAfter; }
 
+    void OnCreated() override;
+
 private:
     int RandomEntry(int64_t index) const;
     int FreeEntry(int64_t index, int64_t exclude) const;

@@ -8,6 +8,7 @@
 #include "camera/PlayersCenterProvider.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/FinishLine.h"
 #include "flow/Level.h"
 #include "flow/LevelCompleteDetector.h"
@@ -25,6 +26,7 @@ WR_REGISTER_COMPONENT(LevelManager) {
         .Field("_levelDataProvider", &LevelManager::_levelDataProvider)
         .Field("_levelCompleteDetector", &LevelManager::_levelCompleteDetector)
         .Field("_cameraMover", &LevelManager::_cameraMover)
+        .Required()
         .Field("_finishLine", &LevelManager::_finishLine)
         .Button("LoadCurrentLevel", &LevelManager::LoadCurrentLevel)
         .Button("LoadNextLevel", &LevelManager::LoadNextLevel)
@@ -57,12 +59,13 @@ void LevelManager::OnCreated() {
     _tutorialManager = &TutorialManager::Instance();
 
     _storeProgress = !gUnstoredLevel;
-    _currentLevelIndex = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
-    if (_currentLevelIndex < 0) {
+    int index = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Of(GetScene()).GetInt(CurrentLevelKey, 0);
+    if (index < 0) {
         spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
-                     _currentLevelIndex);
-        _currentLevelIndex = 0;
+                     index);
+        index = 0;
     }
+    SetCurrentLevelIndex(index);
 
     LevelCompleteDetector& detector = *_levelCompleteDetector;
     _detectorSubscriptions.push_back(
@@ -79,12 +82,17 @@ int LevelManager::NextIndex() const {
 
 void LevelManager::OnLevelCompleted() {
     const int next = NextIndex();
-    if (_storeProgress) PreferenceStore::Get().SetInt(CurrentLevelKey, next);
+    if (_storeProgress) PreferenceStore::Of(GetScene()).SetInt(CurrentLevelKey, next);
     LevelUpEvent.Raise(next);
 }
 
+void LevelManager::SetCurrentLevelIndex(int levelIndex) {
+    _currentLevelIndex = levelIndex;
+    GetScene().Service<GameFlowEvents>()._currentLevelIndex = levelIndex;
+}
+
 void LevelManager::LoadNextLevel() {
-    _currentLevelIndex = NextIndex();
+    SetCurrentLevelIndex(NextIndex());
     LoadLevel(_currentLevelIndex);
 }
 

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
 class AnalyticsTransport;
+class Scene;
 
 enum class ProgressionStatus { Start, Fail, Complete };
 const char* ToString(ProgressionStatus status);
@@ -33,7 +35,9 @@ enum class FlushResult { Sent, Empty, Failed };
 // come from different threads.
 class AnalyticsClient {
 public:
-    static AnalyticsClient& Get();
+    // The scene's client; Shared() for a worker that must keep it (the uploader).
+    static AnalyticsClient& Of(Scene& scene);
+    static std::shared_ptr<AnalyticsClient> Shared(Scene& scene);
 
     // Opens the outbox under `dataDir` and starts a session. Again with the same folder it does nothing;
     // with another folder it moves there and starts a new session.

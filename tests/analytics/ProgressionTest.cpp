@@ -7,6 +7,7 @@
 #include "../ui/JsonScene.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/ProgressionAnalyticsHandler.h"
+#include "events/GameFlowEvents.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsTransport.h"
 #include "platform/app/DataDir.h"
@@ -24,30 +25,30 @@ std::vector<nlohmann::json> ReadOutbox(const std::filesystem::path& file) {
 struct Analytics : ::testing::Test {
     std::filesystem::path dir;
     Scene scene;
-    GameManager* game = nullptr;
+    GameFlowEvents* flow = nullptr;
 
     void SetUp() override {
         dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        DataDir::Set(dir);
+        DataDir::Set(scene, dir);
     }
     void Load(bool withHandler) {
-        LoadObjects(scene, std::string(R"([ { "name": "Game", "components": [ { "type": "GameManager" } ] },
-            { "name": "Analytics", "components": [ { "type": "AnalyticsManager", "_gameManager": "Game" } )") +
+        LoadObjects(scene, std::string(R"([
+            { "name": "Analytics", "components": [ { "type": "AnalyticsManager" } )") +
                                (withHandler ? R"(, { "type": "ProgressionAnalyticsHandler" } )" : "") +
                                "] } ]");
-        game = scene.FindObject("Game")->GetComponent<GameManager>();
+        flow = &scene.Service<GameFlowEvents>();
         scene.RunFixedFrame();
     }
 };
 
 TEST_F(Analytics, StartFailStartCompleteReachTheOutboxInOrderWithOneIdentifier) {
     Load(true);
-    game->LevelStartEvent.Raise(4);
-    game->LevelFailEvent.Raise(4);
-    game->LevelStartEvent.Raise(4);
-    game->LevelCompletedEvent.Raise(4);
+    flow->LevelStartEvent.Raise(4);
+    flow->LevelFailEvent.Raise(4);
+    flow->LevelStartEvent.Raise(4);
+    flow->LevelCompletedEvent.Raise(4);
     // Not a progression event.
-    game->LevelRestartEvent.Raise(4);
+    flow->LevelRestartEvent.Raise(4);
 
     const auto events = ReadOutbox(dir / "analytics" / "outbox.jsonl");
     ASSERT_EQ(events.size(), 4u);
@@ -56,7 +57,7 @@ TEST_F(Analytics, StartFailStartCompleteReachTheOutboxInOrderWithOneIdentifier) 
         EXPECT_EQ(events[i]["type"], "progression");
         EXPECT_EQ(events[i]["status"], statuses[i]);
         EXPECT_EQ(events[i]["id"], "Level_4");
-        EXPECT_EQ(events[i]["session"], AnalyticsClient::Get().SessionId());
+        EXPECT_EQ(events[i]["session"], AnalyticsClient::Of(scene).SessionId());
         const std::string time = events[i]["time"];
         EXPECT_EQ(time.size(), 24u) << time; // 2026-01-31T12:00:00.000Z
         EXPECT_EQ(time.back(), 'Z');
@@ -69,8 +70,8 @@ TEST_F(Analytics, ManagerEventsWithoutAHandlerDoNothing) {
     int forwarded = 0;
     manager.LevelCompletedEvent.Subscribe(
         Delegate<int32_t>::Lambda([&](int32_t level) { forwarded += level; }));
-    game->LevelStartEvent.Raise(1);
-    game->LevelCompletedEvent.Raise(2);
+    flow->LevelStartEvent.Raise(1);
+    flow->LevelCompletedEvent.Raise(2);
     EXPECT_EQ(forwarded, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "analytics" / "outbox.jsonl"));
 }
@@ -85,7 +86,7 @@ TEST(AnalyticsOutbox, AFailingWriteIsReportedAndNothingStops) {
     const std::filesystem::path dir = FreshDir("outbox_blocked");
     // A file where the analytics folder should be: nothing can be written below it.
     std::ofstream(dir / "analytics") << "in the way";
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     client.Initialize(dir);
     EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0"));
 }
@@ -116,7 +117,7 @@ TEST(AnalyticsOutbox, NothingIsWrittenThroughALink) {
         const std::filesystem::path dir =
             FreshDir(linkTheFolder ? "outbox_linked_dir" : "outbox_linked_file");
         const std::filesystem::path elsewhere = PlantLinkedOutbox(dir, linkTheFolder, "keep me\n");
-        AnalyticsClient& client = AnalyticsClient::Get();
+        AnalyticsClient client;
         client.Initialize(dir);
         EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0")) << linkTheFolder;
         EXPECT_EQ(ReadText(elsewhere / "outbox.jsonl"), "keep me\n") << linkTheFolder;
@@ -134,7 +135,7 @@ struct FakeTransport : AnalyticsTransport {
 
 TEST(AnalyticsOutbox, WhatTheTransportAcceptedLeavesTheOutbox) {
     const std::filesystem::path dir = FreshDir("outbox_flush");
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     client.Initialize(dir);
     client.SetConsent(AnalyticsConsent::Yes);
     FakeTransport transport;
@@ -160,7 +161,7 @@ TEST(AnalyticsOutbox, AFlushNeitherReadsNorReplacesThroughALink) {
     for (const bool linkTheFolder : {false, true}) {
         const std::filesystem::path dir = FreshDir(linkTheFolder ? "flush_linked_dir" : "flush_linked_file");
         const std::filesystem::path elsewhere = PlantLinkedOutbox(dir, linkTheFolder, "{\"secret\":1}\n");
-        AnalyticsClient& client = AnalyticsClient::Get();
+        AnalyticsClient client;
         client.Initialize(dir);
         client.SetConsent(AnalyticsConsent::Yes);
         FakeTransport transport;

@@ -10,7 +10,7 @@
 class GateKinds : public CrowdFixture {
 protected:
     GameObject& Place(const std::string& prefab, const glm::vec3& position) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab(prefab));
+        GameObject& o = scene->Instantiate(Assets::LoadPrefab(*scene, prefab));
         o.GetTransform().SetPosition(position);
         return o;
     }
@@ -69,6 +69,18 @@ TEST_F(GateKinds, SpinningBarWaitsForTheRunThenSweepsAndStrikes) {
     Player& p = First();
     Frames(120);
     EXPECT_TRUE(p.IsKilled());
+}
+
+TEST_F(GateKinds, ASpinningBarGoneNoLongerListensForTheRun) {
+    Event<>& run = scene->Service<GameFlowEvents>().StartRunningEvent;
+    const size_t before = run.SubscriberCount();
+    GameObject& bar = Place("prefabs/spinner.json", {0, 0, 12});
+    scene->RunFixedFrame();
+    EXPECT_EQ(run.SubscriberCount(), before + 1);
+    scene->Destroy(bar);
+    scene->RunFixedFrame();
+    EXPECT_EQ(run.SubscriberCount(), before);
+    Start();
 }
 
 // A runner's gate cool-down counts the same frames however long the session has run before.

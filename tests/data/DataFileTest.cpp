@@ -48,7 +48,6 @@ namespace {
 
 struct DataFileTest : ::testing::Test {
     std::filesystem::path dir;
-    std::filesystem::path oldRoot = Assets::Root();
     Scene scene;
 
     void SetUp() override {
@@ -57,13 +56,12 @@ struct DataFileTest : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "prefabs");
-        Assets::SetRoot(dir);
+        Assets::SetRoot(scene, dir);
         SceneSettings settings;
         settings.layers = {"Default", "Road"};
         scene.ApplySettings(settings);
     }
     void TearDown() override {
-        Assets::SetRoot(oldRoot);
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path Write(const std::string& name, const std::string& text) {
@@ -240,6 +238,29 @@ TEST_F(DataFileTest, RegistryKeepsEditorHints) {
     EXPECT_EQ(probe._count, 0);
 }
 
+TEST(FieldRegistration, OnlyReferencesCanBeRequired) {
+    ComponentType type;
+    type.name = "DataProbe";
+    TypeBuilder<DataProbe> builder(type);
+    builder.Field("_target", &DataProbe::_target).Required().Field("_spawn", &DataProbe::_spawn).Required();
+    builder.Field("_peer", &DataProbe::_peer);
+    DataProbe probe;
+    for (const char* name : {"_target", "_spawn", "_peer"}) {
+        ASSERT_TRUE(type.FindField(name)->isSet) << name;
+        EXPECT_FALSE(type.FindField(name)->isSet(probe)) << name;
+    }
+    EXPECT_TRUE(type.FindField("_target")->required);
+    EXPECT_TRUE(type.FindField("_spawn")->required);
+    EXPECT_FALSE(type.FindField("_peer")->required);
+    Scene scene;
+    probe._target = &scene.CreateObject("t");
+    EXPECT_TRUE(type.FindField("_target")->isSet(probe));
+
+    // A value field cannot be missing: marking one is a mistake that stops the program at registration.
+    EXPECT_DEATH(builder.Field("_speed", &DataProbe::_speed).Required(),
+                 "DataProbe: Required\\(\\) follows a reference field");
+}
+
 TEST_F(DataFileTest, WrittenTreeLoadsBackTheSame) {
     Write("prefabs/leaf.json", R"({ "name": "Leaf", "components": [ { "type": "DataProbe" } ] })");
     const auto file = Write("scene.json", R"({ "objects": [ { "name": "Top", "layer": "Road", "tag": "T",
@@ -256,8 +277,9 @@ TEST_F(DataFileTest, WrittenTreeLoadsBackTheSame) {
     // As a template it builds back to the same tree, and writes the same text again.
     Write("prefabs/top.json", written.dump());
     Scene other;
+    Assets::SetRoot(other, dir);
     other.ApplySettings(scene.Settings());
-    GameObject& copy = other.Instantiate(Assets::LoadPrefab("prefabs/top.json"));
+    GameObject& copy = other.Instantiate(Assets::LoadPrefab(other, "prefabs/top.json"));
     EXPECT_EQ(SceneFile::Write(copy), written);
     DataProbe& probe = *copy.GetComponent<DataProbe>();
     EXPECT_EQ(probe._target.Get(), &copy.GetTransform().Find("Mid/Low")->GetGameObject());

@@ -47,6 +47,7 @@ TEST(Catalogue, PlaysInOrderThenAtRandomByIndexAndSeedNeverEntryZeroNorTheIndexB
     for (int entries : {3, 4, 5}) {
         SCOPED_TRACE(std::to_string(entries) + " entries");
         Scene scene;
+        assets.Use(scene);
         LevelDataProvider& catalogue = Catalogue(scene, entries);
         std::vector<int> picks;
         for (int i = 0; i < entries + 200; ++i) {
@@ -67,6 +68,7 @@ TEST(Catalogue, PlaysInOrderThenAtRandomByIndexAndSeedNeverEntryZeroNorTheIndexB
         EXPECT_EQ(seen.size(), static_cast<size_t>(entries - 1));
 
         Scene other;
+        assets.Use(other);
         LevelDataProvider& again = Catalogue(other, entries);
         for (int i = static_cast<int>(picks.size()) - 1; i >= entries; i -= 3)
             for (int retry = 0; retry < 2; ++retry) {
@@ -75,6 +77,7 @@ TEST(Catalogue, PlaysInOrderThenAtRandomByIndexAndSeedNeverEntryZeroNorTheIndexB
             }
 
         Scene reseeded;
+        assets.Use(reseeded);
         RunRandom::Of(reseeded).SetRunSeed(2);
         LevelDataProvider& seeded = Catalogue(reseeded, entries);
         int differ = 0;
@@ -92,12 +95,14 @@ TEST(Catalogue, SmallCataloguesPastTheirEndPickTheOnlyChoice) {
     TestAssets assets;
     // Two entries: only entry 1 may come up at random, again and again (it cannot avoid repeating).
     Scene two;
+    assets.Use(two);
     LevelDataProvider& pair = Catalogue(two, 2);
     for (int index = 2; index < 40; ++index) {
         EXPECT_EQ(pair.GetLevelData(index).levelTemplate.Path(), "test-levels/taught.json");
         EXPECT_EQ(pair.LastEntry(), 1);
     }
     Scene one;
+    assets.Use(one);
     LevelDataProvider& single = Catalogue(one, 1);
     for (int index = 0; index < 20; ++index) {
         EXPECT_EQ(single.GetLevelData(index).levelTemplate.Path(), "test-levels/straight.json");
@@ -108,12 +113,14 @@ TEST(Catalogue, SmallCataloguesPastTheirEndPickTheOnlyChoice) {
 TEST(Catalogue, AFixedIndexBuildsThatEntryForEveryIndexAndBeyondTheEndFallsBackToRandom) {
     TestAssets assets;
     Scene scene;
+    assets.Use(scene);
     LevelDataProvider& fixed = Catalogue(scene, 5, R"("_fixedLevelIndex": 2,)");
     for (int index : {0, 1, 2, 7, 100}) {
         fixed.GetLevelData(index);
         EXPECT_EQ(fixed.LastEntry(), 2) << index;
     }
     Scene beyond;
+    assets.Use(beyond);
     LevelDataProvider& past = Catalogue(beyond, 3, R"("_fixedLevelIndex": 9,)");
     for (int index : {0, 1, 2}) {
         past.GetLevelData(index);
@@ -132,6 +139,7 @@ TEST(Catalogue, EmptyCatalogueOrEntryWithoutTemplateIsALoadError) {
                  {R"([ { } ])", "catalogue entry 0 has no level template"}};
     for (const auto& c : cases) {
         Scene scene;
+        assets.Use(scene);
         try {
             LoadWithLayers(
                 scene, std::string(R"([ { "name": "Catalogue", "components": [ { "type": "LevelDataProvider",
@@ -149,12 +157,13 @@ TEST(Catalogue, EmptyCatalogueOrEntryWithoutTemplateIsALoadError) {
 TEST_F(Levels, WinningIndexFourStoresFiveAtOnceAndTheNextStartBuildsFive) {
     StartGame(4);
     EXPECT_EQ(levels->CurrentLevelIndex(), 4);
+    EXPECT_EQ(flow->CurrentLevelIndex(), 4); // what the game flow's listeners read
     const int entry = levels->CurrentCatalogueEntry();
     EXPECT_TRUE(entry == 1 || entry == 2) << entry;
     Press("MainPanel/Play");
     EXPECT_EQ(Ui("HudPanel/Current").GetComponent<Text>()->GetText(), "5");
     group->OnPlayerReachedFinish(); // the crowd's finish
-    EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey), 5);
+    EXPECT_EQ(Prefs().GetInt(LevelManager::CurrentLevelKey), 5);
     EXPECT_EQ(levels->CurrentLevelIndex(), 4);
     EXPECT_EQ(TimeOf("LevelCompleted 4"), TimeOf("LevelUp 5"));
 
@@ -194,7 +203,7 @@ TEST_F(Levels, ALoadReplacesTheLevelAtTheEndOfTheFrameAndResetsTheCrowd) {
     Frames(30);
     levels->LoadNextLevel();
     EXPECT_EQ(levels->CurrentLevelIndex(), 1);
-    EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey, -1), -1); // not stored
+    EXPECT_EQ(Prefs().GetInt(LevelManager::CurrentLevelKey, -1), -1); // not stored
     EXPECT_EQ(container.GetTransform().ChildCount(), 2u); // the old one goes at the end of the frame
     ASSERT_EQ(group->CurrentPlayers().size(), 1u);
     EXPECT_LT(glm::length(group->CurrentPlayers().front()->GetTransform().Position() - glm::vec3(0, 0.5f, 0)),
@@ -217,7 +226,7 @@ TEST_F(Levels, FollowerStandsStillUntilStartedAndSnapsWhenFarFromItsTarget) {
 
     Press("MainPanel/Play");
     Frames(5);
-    ASSERT_TRUE(game->IsGameStarted());
+    ASSERT_TRUE(flow->IsGameStarted());
     const float z = follower.Position().z;
     EXPECT_GT(z, prepared.z); // gliding
     // Its target far behind: the follower snaps onto the crowd centre plus offset.

@@ -2,9 +2,10 @@
 
 #include "crowd/Player.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "meta/Looks.h"
 #include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -20,10 +21,9 @@ struct RewardsInGame : MetaFixture {
     void Play(std::map<int64_t, std::string> script) {
         scene.reset();
         log.str("");
-        PreferenceStore::Get().Open(dir);
-        scene = std::make_unique<Scene>();
+        NewScene();
         touches = std::make_unique<ScriptedTouches>(*scene, std::move(script));
-        LoadGame(*scene, *touches, 1);
+        LoadGame(*scene, *touches, 1, dir);
     }
     GameObject* Find(const std::string& path) {
         Transform* t = scene->FindObject("Canvas")->GetTransform().Find(path);
@@ -40,9 +40,27 @@ struct RewardsInGame : MetaFixture {
             EXPECT_EQ(hat->GetGameObject().ActiveSelf(), info.hat.w > 0.0f) << info.id;
             EXPECT_EQ(face->GetGameObject().ActiveSelf(), info.face) << info.id;
         }
-        EXPECT_EQ(MaterialLibrary::Get().Find("Runner")->color, info.body);
+        EXPECT_EQ(scene->Service<MaterialLibrary>().Find("Runner")->color, info.body);
     }
 };
+
+// A drift's puff trail takes the worn look's trail colour and keeps its own alpha.
+TEST_F(RewardsInGame, ADriftsPuffTrailTakesTheWornLooksColour) {
+    WritePrefs(R"({ "SkinsOwned": "sunny,berry", "Skin": "berry" })");
+    Play(WinLevelTwo);
+    const glm::vec4 trail = Looks::All()[static_cast<size_t>(Looks::IndexOf("berry"))].trail;
+    const ParticleSystem* puff = nullptr;
+    while (!puff && scene->GetTime().frameCount < 400) {
+        scene->RunFixedFrame();
+        for (Player* runner : PlayerGroupManager::Instance().CurrentPlayers())
+            if (Transform* t = runner->GetTransform().Find("DriftTrail"))
+                puff = t->GetGameObject().GetComponent<ParticleSystem>();
+    }
+    ASSERT_NE(puff, nullptr) << "no drift by frame 400";
+    EXPECT_EQ(glm::vec3(puff->StartColor()), glm::vec3(trail));
+    EXPECT_FLOAT_EQ(puff->StartColor().w, 0.8f); // the template's
+    EXPECT_EQ(puff->EndColor(), glm::vec4(glm::vec3(trail), 0.0f));
+}
 
 // A won level pays at the win, counts the coins up on the win panel and lands them on its counter; the
 // worn look is on every runner, the ones the gates made too; a full bar reveals the next look and one tap
@@ -53,7 +71,7 @@ TEST_F(RewardsInGame, AWinPaysCountsUpAndUnlocksWhileEveryRunnerWearsTheLook) {
     const int sky = Looks::IndexOf("sky"), mint = Looks::IndexOf("mint");
     size_t largest = 0;
     bool won = false;
-    Subscription listening = GameManager::Instance().LevelCompletedEvent.Listen(
+    Subscription listening = scene->Service<GameFlowEvents>().LevelCompletedEvent.Listen(
         Delegate<int32_t>::Lambda([&](int32_t) { won = true; }));
     while (!won && scene->GetTime().frameCount < 2400) {
         scene->RunFixedFrame();

@@ -106,15 +106,11 @@ TEST(LooksNeverMovePlay, ReplaysGiveTheirReportsWithOtherParticleRatesAndWinWord
     ASSERT_GT(rates, 3);
     ASSERT_EQ(words, 1);
 
-    const fs::path oldRoot = Assets::Root();
-    Assets::SetRoot(copy);
     for (int level : RecordedLevels()) {
-        AutoplaySession replay(level, false, (Recorded / (Name(level) + ".taps")).string(),
-                               (copy / "scene.json").string());
+        AutoplaySession replay(level, false, (Recorded / (Name(level) + ".taps")).string(), copy);
         ASSERT_TRUE(replay.Started());
         EXPECT_EQ(replay.RunToEnd(), ReadFile(Recorded / (Name(level) + ".report"))) << Name(level);
     }
-    Assets::SetRoot(oldRoot);
     fs::remove_all(copy);
 }
 

@@ -8,7 +8,7 @@
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
@@ -46,7 +46,6 @@ struct GameRun : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -56,7 +55,7 @@ struct GameRun : ::testing::Test {
         ScriptedTouches touches(scene, std::move(script));
         std::string error;
         EXPECT_TRUE(scene.Service<AudioService>().RecordTo(dir / "heard.wav", error)) << error;
-        LoadGame(scene, touches, level);
+        LoadGame(scene, touches, level, dir);
 
         Heard heard;
         const Time& time = scene.GetTime();
@@ -69,9 +68,9 @@ struct GameRun : ::testing::Test {
             Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool) { note(heard.left); }));
         scene.Service<UiEventSystem>().ButtonPressedEvent.Subscribe(
             Event<>::Handler::Lambda([&] { note(heard.buttons); }));
-        GameManager::Instance().LevelCompletedEvent.Subscribe(
+        scene.Service<GameFlowEvents>().LevelCompletedEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { note(heard.wins); }));
-        GameManager::Instance().LevelFailEvent.Subscribe(
+        scene.Service<GameFlowEvents>().LevelFailEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { note(heard.losses); }));
         for (int64_t f = 0; f < frames; ++f)
             scene.RunFixedFrame();
@@ -85,7 +84,7 @@ struct GameRun : ::testing::Test {
 // frames, and every sound that starts has an event of the game at most six frames before it (a figure's
 // chime rings its second bell five frames in). Music is switched off so that only the effects are heard.
 TEST_F(GameRun, SoundsOfALevelTwoWinLineUpWithItsEvents) {
-    PreferenceStore::Get().SetInt(GameSettings::Music, 0);
+    StorePreference(dir, GameSettings::Music, 0);
     const Heard heard = Play(1, {{0, "MainPanel/Play"}, {180, ""}, {420, ""}}, 1300);
     ASSERT_EQ(heard.wins.size(), 1u) << "the scripted play no longer wins level 2";
     ASSERT_EQ(heard.taps.size(), 2u);
@@ -123,8 +122,8 @@ TEST_F(GameRun, SoundsOfALevelTwoWinLineUpWithItsEvents) {
 
 // With sound and music switched off the same run is silent, from its first sample.
 TEST_F(GameRun, MutedRunIsSilent) {
-    PreferenceStore::Get().SetInt(GameSettings::Sound, 0);
-    PreferenceStore::Get().SetInt(GameSettings::Music, 0);
+    StorePreference(dir, GameSettings::Sound, 0);
+    StorePreference(dir, GameSettings::Music, 0);
     const Heard heard = Play(1, {{0, "MainPanel/Play"}, {180, ""}, {420, ""}}, 500);
     ASSERT_GE(heard.gateJoins.size(), 1u);
     const auto pcm = ReadPcm(dir / "heard.wav");
@@ -134,7 +133,7 @@ TEST_F(GameRun, MutedRunIsSilent) {
 
 // Music alone (effects off) plays from the start and keeps going: the loop is heard all through.
 TEST_F(GameRun, MusicPlaysUnderTheGameWhenEffectsAreOff) {
-    PreferenceStore::Get().SetInt(GameSettings::Sound, 0);
+    StorePreference(dir, GameSettings::Sound, 0);
     Play(1, {{0, "MainPanel/Play"}}, 600);
     const auto levels = BlockLevels(ReadPcm(dir / "heard.wav"), Block);
     ASSERT_EQ(levels.size(), 600u);
@@ -147,13 +146,13 @@ TEST_F(GameRun, MusicPlaysUnderTheGameWhenEffectsAreOff) {
 // The music loop goes by the level's index: level 2 plays the second loop from the start screen on, a
 // restart keeps it running, and the next level switches to the third; the recording starts on silence.
 TEST_F(GameRun, EachLevelPlaysItsLoopAndARestartKeepsIt) {
-    PreferenceStore::Get().SetInt(GameSettings::Sound, 0);
+    StorePreference(dir, GameSettings::Sound, 0);
     auto run = [&](std::map<int64_t, std::string> script, bool next) {
         Scene scene;
         ScriptedTouches touches(scene, std::move(script));
         std::string error;
         EXPECT_TRUE(scene.Service<AudioService>().RecordTo(dir / "heard.wav", error)) << error;
-        LoadGame(scene, touches, 1);
+        LoadGame(scene, touches, 1, dir);
         const SoundEffects* sounds = scene.FindFirst<SoundEffects>();
         GameObject& panel = scene.FindObject("Canvas")->GetTransform().Find("LevelUpPanel")->GetGameObject();
         std::vector<int> loops;

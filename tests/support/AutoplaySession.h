@@ -12,9 +12,10 @@
 #include "app/RunOptions.h"
 #include "app/RunReport.h"
 #include "camera/PlayerCenterOnSplineProvider.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/LevelManager.h"
 #include "meta/Rewards.h"
+#include "platform/data/Prefab.h"
 #include "platform/scene/Scene.h"
 #include <nlohmann/json.hpp>
 
@@ -41,7 +42,7 @@ inline std::ostream& operator<<(std::ostream& out, const LevelPlay& p) {
 class AutoplaySession {
 public:
     explicit AutoplaySession(int level, bool goOn = false, std::string tapsFile = "",
-                             std::string sceneFile = std::string(WR_ASSET_DIR) + "/scene.json")
+                             const std::filesystem::path& assets = WR_ASSET_DIR)
         : _dir(std::filesystem::temp_directory_path() /
                ("wr-autoplay-" + std::to_string(::getpid()) + "-" + std::to_string(_count++))) {
         std::filesystem::remove_all(_dir);
@@ -52,7 +53,8 @@ public:
         options.stopAtOutcome = !goOn;
         options.level = level;
         options.dataDir = _dir.string();
-        options.scene = std::move(sceneFile);
+        options.scene = (assets / "scene.json").string();
+        Assets::SetRoot(_scene, assets);
         _started = _session.Start(_scene, options, nullptr);
     }
     ~AutoplaySession() { std::filesystem::remove_all(_dir); }
@@ -64,7 +66,7 @@ public:
     void Step() {
         _scene.RunFixedFrame();
         if (!_listening)
-            if (auto* game = _scene.FindFirst<GameManager>()) {
+            if (auto* game = _scene.FindService<GameFlowEvents>()) {
                 _running = game->StartRunningEvent.Listen(
                     Delegate<>::Lambda([this] { _startedAt = _scene.GetTime().frameCount; }));
                 _listening = true;
