@@ -34,8 +34,10 @@ struct BadInput : ::testing::Test {
         std::ofstream(dir / name, std::ios::binary) << text;
         return dir / name;
     }
+    fs::path assetRoot; // templates named in the files are looked up here when set
     std::string LoadError(const fs::path& file) {
         Scene scene;
+        if (!assetRoot.empty()) Assets::SetRoot(scene, assetRoot);
         try {
             SceneFile::Load(scene, file);
         } catch (const ::LoadError& e) {
@@ -156,13 +158,6 @@ std::string GameSceneWithout(const std::string& type, const std::string& field, 
     return scene.dump(1);
 }
 
-// Points the asset folder elsewhere while it lives.
-struct AssetRootAt {
-    fs::path old = Assets::Root();
-    explicit AssetRootAt(const fs::path& root) { Assets::SetRoot(root); }
-    ~AssetRootAt() { Assets::SetRoot(old); }
-};
-
 TEST_F(BadInput, TheGameSceneWithoutAReferenceItNeedsExitsTwoNamingFileObjectAndField) {
     const struct {
         const char* type;
@@ -190,7 +185,7 @@ TEST_F(BadInput, TheGameSceneWithoutAReferenceItNeedsExitsTwoNamingFileObjectAnd
 }
 
 TEST_F(BadInput, TemplatesWithoutAReferenceTheyNeedFailTheLoadWhereverTheyAreNamed) {
-    const AssetRootAt root(dir);
+    assetRoot = dir;
     fs::create_directories(dir / "prefabs");
     Write("prefabs/tiny.json", R"({ "name": "Tiny" })");
     Write("prefabs/maker.json", R"({ "name": "Maker", "children": [
