@@ -33,7 +33,7 @@ bool BakeOne(const std::string& assetPath) {
     SceneFile::LoadSettings(scene, Assets::Root() / "scene.json");
     // Nothing is created: the authoring actions work on the data alone, as in an editor.
     scene.HoldCreation();
-    Random::Seed(std::hash<std::string>{}(assetPath));
+    Random random(std::hash<std::string>{}(assetPath));
     GameObject& root = scene.Instantiate(Assets::LoadPrefab(scene, assetPath));
     Level* level = root.GetComponent<Level>();
     if (!level) {
@@ -44,7 +44,7 @@ bool BakeOne(const std::string& assetPath) {
     std::vector<ObjectPositionerOnSopline*> scatterers;
     root.GetComponentsInChildren(scatterers, true);
     for (auto* s : scatterers)
-        s->Create();
+        s->Create(random);
 
     const fs::path out = Assets::Root() / "levels" / fs::path(assetPath).filename();
     std::ofstream file(out, std::ios::trunc);

@@ -3,17 +3,17 @@
 #include <filesystem>
 #include <iostream>
 
-#include "core/Random.h"
 #include "flow/LevelManager.h"
 #include "flow/RunSettings.h"
 #include "platform/app/DataDir.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/random/RunRandom.h"
 #include "platform/scene/Scene.h"
 
 bool LoadGameScene(Scene& scene, const RunOptions& options) {
-    Random::Seed(options.seed);
+    RunRandom::Of(scene).SetRunSeed(options.seed);
     if (!options.dataDir.empty()) DataDir::Set(scene, options.dataDir);
     PreferenceStore& prefs = PreferenceStore::Of(scene);
     prefs.Open(DataDir::Get(scene));

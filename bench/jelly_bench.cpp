@@ -40,7 +40,7 @@ void BM_JellyBatchJob(benchmark::State& state) {
     std::unordered_map<int32_t, glm::mat4> toWorld, toLocal;
     std::array<int32_t, 15> ids{};
     std::vector<JellyVertexNative> states;
-    Random::Seed(3);
+    Random random(3);
     for (int32_t j = 0; j < n; ++j) {
         const int32_t id = j + 1;
         ids[j] = id;
@@ -50,8 +50,7 @@ void BM_JellyBatchJob(benchmark::State& state) {
         toLocal[id] = glm::inverse(m);
         bounds[id] = Bounds::FromMinMax(glm::vec3(m[3]) - 1.0f, glm::vec3(m[3]) + 1.0f);
         for (int32_t k = 0; k < v; ++k)
-            states.push_back(
-                {k, JellyTransformPoint(m, rest[k]) + Random::InsideUnitSphere() * 0.3f, {}, {}});
+            states.push_back({k, JellyTransformPoint(m, rest[k]) + random.InsideUnitSphere() * 0.3f, {}, {}});
     }
     std::vector<glm::vec3> output(states.size());
     JellyEffectJobFor job;

@@ -17,12 +17,12 @@ void BM_RunnerBodyNormals(benchmark::State& state) {
     constexpr int Bodies = 200;
     Scene scene; // the mesh library's
     const auto body = scene.Service<MeshLibrary>().Find("RunnerBody");
-    Random::Seed(2);
+    Random random(2);
     std::vector<std::shared_ptr<Mesh>> meshes;
     for (int i = 0; i < Bodies; ++i) {
         meshes.push_back(body->Copy());
         for (auto& p : meshes.back()->positions)
-            p += Random::InsideUnitSphere() * 0.05f;
+            p += random.InsideUnitSphere() * 0.05f;
     }
     tbb::task_arena arena(static_cast<int>(state.range(0)));
     std::vector<const Mesh*> stale;

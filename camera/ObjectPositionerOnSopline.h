@@ -5,13 +5,18 @@
 #include "core/FloatRange.h"
 #include "platform/data/Reflection.h"
 
+class Random;
 class SplinePath;
 
 // Scatters copies of decoration templates along a spline under a "Container" child (an authoring action).
 class ObjectPositionerOnSopline : public Component {
     WR_COMPONENT(ObjectPositionerOnSopline)
 
+    // Scatters with a generator of its own (the editor's button).
     void Create();
+    // Scatters with the given generator: the bake tool hands every scatter of a level the one seeded
+    // from the level's asset path.
+    void Create(Random& random);
 
 private:
     Ref<SplinePath> _splinePath;

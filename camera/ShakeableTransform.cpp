@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/Maths.h"
-#include "core/Random.h"
+#include "platform/random/RunRandom.h"
 #include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(ShakeableTransform) {
@@ -22,7 +22,7 @@ WR_REGISTER_COMPONENT(ShakeableTransform) {
 }
 
 void ShakeableTransform::OnCreated() {
-    seed = Random::Value();
+    seed = RunRandom::Of(GetScene()).Looks().Value();
 }
 
 void ShakeableTransform::InduceStress(float stress) {

@@ -3,8 +3,8 @@
 #include "core/Maths.h"
 #include "core/Random.h"
 
-float FloatRange::RandomValueInRange() const {
-    return Random::Range(min, max);
+float FloatRange::RandomValueInRange(Random& random) const {
+    return random.Range(min, max);
 }
 
 float FloatRange::Lerp(float t) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+class Random;
+
 // A pair of bounds; a max below min is raised to min.
 struct FloatRange {
     float min = 0.0f;
@@ -9,8 +11,8 @@ struct FloatRange {
     explicit FloatRange(float value) : min(value), max(value) {}
     FloatRange(float lo, float hi) : min(lo), max(hi < lo ? lo : hi) {}
 
-    // Uniform between the bounds, both included, from the shared random source.
-    float RandomValueInRange() const;
+    // Uniform between the bounds, both included, drawn from the given generator.
+    float RandomValueInRange(Random& random) const;
     float Lerp(float t) const;
     float InverseLerp(float value) const;
 };

@@ -5,39 +5,29 @@
 #include <random>
 
 namespace {
-std::mt19937_64& Engine() {
-    static std::mt19937_64 engine(12345);
-    return engine;
-}
-
 // Uniform in [0, 1] with both ends reachable; built by hand so every platform draws the same values.
-float Unit() {
-    return static_cast<float>(static_cast<double>(Engine()() >> 40) / double((1ull << 24) - 1));
+float Unit(std::mt19937_64& engine) {
+    return static_cast<float>(static_cast<double>(engine() >> 40) / double((1ull << 24) - 1));
 }
 } // namespace
 
-namespace Random {
-void Seed(uint64_t seed) {
-    Engine().seed(seed);
+float Random::Value() {
+    return Unit(_engine);
 }
 
-float Value() {
-    return Unit();
-}
-
-float Range(float min, float max) {
+float Random::Range(float min, float max) {
     // Rounding may step past a bound; keep the draw inside them.
-    const float value = min + (max - min) * Unit();
+    const float value = min + (max - min) * Unit(_engine);
     return min <= max ? std::clamp(value, min, max) : std::clamp(value, max, min);
 }
 
-int Range(int min, int max) {
+int Random::Range(int min, int max) {
     if (max <= min) return min;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
-    return static_cast<int>(min + static_cast<int64_t>(Engine()() % span));
+    return static_cast<int>(min + static_cast<int64_t>(_engine() % span));
 }
 
-glm::vec3 OnUnitSphere() {
+glm::vec3 Random::OnUnitSphere() {
     // Uniform direction from a uniform height and azimuth.
     const float z = Range(-1.0f, 1.0f);
     const float a = Range(0.0f, 6.28318530718f);
@@ -45,10 +35,9 @@ glm::vec3 OnUnitSphere() {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-glm::vec3 InsideUnitSphere() {
-    return OnUnitSphere() * std::cbrt(Unit());
+glm::vec3 Random::InsideUnitSphere() {
+    return OnUnitSphere() * std::cbrt(Unit(_engine));
 }
-} // namespace Random
 
 namespace {
 // Ken Perlin's reference permutation.

@@ -2,6 +2,7 @@
 
 #include "core/Maths.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/random/RunRandom.h"
 
 WR_REGISTER_COMPONENT(PlayerArrangement) {
     type.Field("_thisAreaDetectorCollider", &PlayerArrangement::_thisAreaDetectorCollider)
@@ -10,7 +11,7 @@ WR_REGISTER_COMPONENT(PlayerArrangement) {
 
 void PlayerArrangement::OnCreated() {
     if (SphereCollider* area = _thisAreaDetectorCollider.Get())
-        area->SetRadius(_radiusRange.RandomValueInRange());
+        area->SetRadius(_radiusRange.RandomValueInRange(RunRandom::Of(GetScene()).Simulation()));
 }
 
 void PlayerArrangement::OnKill() {

@@ -3,12 +3,12 @@
 #include "crowd/GateKind.h"
 
 #include "core/Maths.h"
-#include "core/Random.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerController.h"
 #include "crowd/PlayerGroupManager.h"
 
 #include "crowd/PlayerMultiplicationInfo.h"
+#include "platform/random/RunRandom.h"
 #include <algorithm>
 
 WR_REGISTER_COMPONENT(PlayerCreationManager) {
@@ -74,7 +74,7 @@ glm::vec3 PlayerCreationManager::GridPosition(const Transform& gate, int i) {
 }
 
 glm::vec3 PlayerCreationManager::CalculateNewPosition(const Transform& gate) {
-    const glm::vec3 r = Random::OnUnitSphere();
+    const glm::vec3 r = RunRandom::Of(GetScene()).Simulation().OnUnitSphere();
     const glm::vec3 offset = Maths::Normalize(glm::vec3(r.x, 0.0f, r.z));
     return gate.Position() + gate.Forward() * 2.0f + offset;
 }

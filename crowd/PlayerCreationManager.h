@@ -22,7 +22,7 @@ class PlayerCreationManager : public Singleton<PlayerCreationManager> {
     void OnPlayerHitCollectiblePlayer(Player& player, Transform& collectiblePlayerTransform);
 
 private:
-    static glm::vec3 CalculateNewPosition(const Transform& multiplierTransform);
+    glm::vec3 CalculateNewPosition(const Transform& multiplierTransform);
     static glm::vec3 GridPosition(const Transform& gate, int index);
     static void SetupNewPlayer(Player& player, Player& newPlayer);
 

@@ -11,9 +11,9 @@ void PlayerMultiplicationInfo::OnCreated() {
 }
 
 bool PlayerMultiplicationInfo::ShouldBeMultiplied() const {
-    return static_cast<float>(GetTime().time) - _previousMultiplicationTime > _multiplicationDelayInSeconds;
+    return GetTime().time - _previousMultiplicationTime > _multiplicationDelayInSeconds;
 }
 
 void PlayerMultiplicationInfo::ResetPreviousMultiplicationTime() {
-    _previousMultiplicationTime = static_cast<float>(GetTime().time);
+    _previousMultiplicationTime = GetTime().time;
 }

@@ -12,5 +12,6 @@ class PlayerMultiplicationInfo : public Component {
 
 private:
     float _multiplicationDelayInSeconds = 1.0f;
-    float _previousMultiplicationTime = 0.0f;
+    double _previousMultiplicationTime =
+        0.0; // the scene's time: a float would round it by the session's length
 };

@@ -2,6 +2,7 @@
 
 #include "events/GameFlowEvents.h"
 #include "flow/LevelManager.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
 #include "ui/UIController.h"
 
@@ -34,17 +35,19 @@ void GameManager::OnStart() {
     }
 }
 
+void GameManager::DispatchStartRunningEvent() {
+    // The level's physics waited for this (see LevelManager::LoadLevel).
+    PhysicsWorld::Of(GetScene()).HoldSteps(false);
+    Events().StartRunningEvent.Raise();
+}
+
 GameFlowEvents& GameManager::Events() {
     return GetScene().Service<GameFlowEvents>();
 }
 
 void GameManager::OnPlay() {
-    Events().StartRunningEvent.Raise();
+    DispatchStartRunningEvent();
     OnGameStart();
-}
-
-void GameManager::DispatchStartRunningEvent() {
-    Events().StartRunningEvent.Raise();
 }
 
 void GameManager::OnGameStart() {

@@ -4,10 +4,10 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "core/Random.h"
 #include "events/GameFlowEvents.h"
 #include "levelgen/LevelGenerator.h"
 #include "platform/data/MemoryPrefab.h"
+#include "platform/random/RunRandom.h"
 #include "platform/scene/Scene.h"
 
 WR_REGISTER_RECORD(LevelData) {
@@ -54,16 +54,44 @@ const LevelData& LevelDataProvider::GetLevelData(int index) {
         _lastEntry = i;
         return _generated;
     }
-    // Past the end: any entry but the first and the previous random pick. A catalogue of one entry
-    // has nothing else to offer, so it plays entry 0 every time.
-    if (count < 2) {
-        _lastEntry = 0;
-        return _levelData[0];
-    }
-    int r = Random::Range(1, count);
-    while (count > 2 && r == _previousRandomIndex)
-        r = Random::Range(1, count);
-    _previousRandomIndex = r;
-    _lastEntry = r;
-    return _levelData[r];
+    // A catalogue of one entry has nothing else to offer, so it plays entry 0 every time.
+    _lastEntry = count < 2 ? 0 : RandomEntry(i);
+    return _levelData[_lastEntry];
+}
+
+namespace {
+// The k-th of the entries first..last that are not in `skip` (sorted, inside the range).
+int NthEntryWithout(int first, int k, std::initializer_list<int64_t> skip) {
+    int entry = first + k;
+    for (int64_t s : skip)
+        if (s >= 0 && s <= entry) ++entry;
+    return entry;
+}
+} // namespace
+
+// Entries 1..count-1 past the catalogue's end, from the simulation's source as it starts for the index.
+// Even indices draw freely (but never the in-order entry just before them); an odd index draws among the
+// entries its two even neighbours do not play. So no index plays the entry of the index before, and
+// each pick needs only its own and its neighbours' draws.
+int LevelDataProvider::RandomEntry(int64_t index) const {
+    const int count = _levelData.Count();
+    const int choices = count - 1;
+    if (choices == 1) return 1;
+    if (choices == 2) return 1 + static_cast<int>((index - count) & 1); // alternate, first away from the last
+    if (index % 2 == 0) return FreeEntry(index, index - 1 < count ? index - 1 : -1);
+    const int64_t before =
+        index - 1 < count ? index - 1 : FreeEntry(index - 1, index - 2 < count ? index - 2 : -1);
+    const int64_t after = FreeEntry(index + 1, -1);
+    Random random = RunRandom::Of(GetScene()).Fresh(RunRandom::Stream::Simulation, index);
+    if (before == after) return NthEntryWithout(1, random.Range(0, choices - 1), {before});
+    return NthEntryWithout(1, random.Range(0, choices - 2),
+                           {std::min(before, after), std::max(before, after)});
+}
+
+// An even index's pick: any entry but `exclude` (-1: none).
+int LevelDataProvider::FreeEntry(int64_t index, int64_t exclude) const {
+    const int choices = _levelData.Count() - 1;
+    Random random = RunRandom::Of(GetScene()).Fresh(RunRandom::Stream::Simulation, index);
+    if (exclude < 1) return 1 + random.Range(0, choices);
+    return NthEntryWithout(1, random.Range(0, choices - 1), {exclude});
 }

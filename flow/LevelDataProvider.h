@@ -3,7 +3,9 @@
 #include "platform/data/Reflection.h"
 
 // Turns a level index into a catalogue entry: in order first; past the end, with `_generateAfter`, the
-// generated level of that number (the game's fixed seed), else a catalogue entry at random.
+// generated level of that number (the game's fixed seed), else a catalogue entry at random: any but the
+// first and the one the index before plays, and a function of the index and the run's seed alone, so a
+// retry, a later session or a fresh start build the same level for the same index.
 class LevelDataProvider : public Component {
     WR_COMPONENT(LevelDataProvider)
 
@@ -16,9 +18,11 @@ class LevelDataProvider : public Component {
     void OnCreated() override;
 
 private:
+    int RandomEntry(int64_t index) const;
+    int FreeEntry(int64_t index, int64_t exclude) const;
+
     ReorderableLevelData _levelData;
     int _fixedLevelIndex = -1;
-    int _previousRandomIndex = 0;
     int _lastEntry = 0;
     bool _generateAfter = false;
     LevelData _generated; // the last generated level, kept while it plays

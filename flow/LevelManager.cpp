@@ -16,7 +16,9 @@
 #include "flow/LevelLoader.h"
 #include "flow/RunSettings.h"
 #include "jelly/JellyJobManager.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/random/RunRandom.h"
 #include "platform/spline/SplinePath.h"
 #include "ui/TutorialManager.h"
 
@@ -94,6 +96,8 @@ int LevelManager::CurrentCatalogueEntry() const {
 }
 
 void LevelManager::LoadLevel(int levelIndex) {
+    // Everything random in the level draws from sources started for it alone.
+    RunRandom::Of(GetScene()).StartLevel(levelIndex);
     _tutorialManager->Reset();
     JellyJobManager::Instance(GetScene()).Reset();
     _levelLoader->UnloadCurrentLevel();
@@ -116,5 +120,11 @@ void LevelManager::LoadLevel(int levelIndex) {
         const PathSample end = road->Evaluate(1.0);
         _finishLine->Init(end.position, end.forward);
     }
+    // The level starts from the physics of a fresh run, whatever ran before it, and stands still until
+    // its crowd starts running: however long the start screen waits, play begins from the same state.
+    PhysicsWorld& physics = PhysicsWorld::Of(GetScene());
+    physics.StartAfresh();
+    physics.HoldSteps(true);
+    GetScene().RestartFixedSteps();
     LevelLoadedEvent.Raise(levelIndex);
 }

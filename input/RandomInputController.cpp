@@ -1,7 +1,7 @@
 #include "input/RandomInputController.h"
 
 #include "core/Maths.h"
-#include "core/Random.h"
+#include "platform/random/RunRandom.h"
 #include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(RandomInputController) {
@@ -25,7 +25,7 @@ void RandomInputController::FistTapInput() {
 void RandomInputController::OnFrame() {
     if (!_shouldUpdate) return;
     if (_elapsedTime > _currentDelay) {
-        _currentDelay = _changeInputAfterRange.RandomValueInRange();
+        _currentDelay = _changeInputAfterRange.RandomValueInRange(RunRandom::Of(GetScene()).Simulation());
         _elapsedTime = 0.0f;
         const glm::vec3 d = GetInputDirection();
         const glm::vec3 n = Maths::Normalize(glm::vec3(_previousRandomInput.x + d.x, _previousRandomInput.y,
@@ -40,5 +40,5 @@ void RandomInputController::OnFrame() {
 glm::vec3 RandomInputController::GetInputDirection() const {
     const glm::vec3 p = GetTransform().Position();
     if (Maths::Magnitude(p) > _maxWalkAwayArea) return -p;
-    return Random::InsideUnitSphere();
+    return RunRandom::Of(GetScene()).Simulation().InsideUnitSphere();
 }

@@ -1,7 +1,7 @@
 #include "jelly/JellyController.h"
 
-#include "core/Random.h"
 #include "jelly/Jelly.h"
+#include "platform/random/RunRandom.h"
 
 WR_REGISTER_COMPONENT(JellyController) {
     type.Button("OnStartDrifting", &JellyController::OnStartDrifting);
@@ -16,7 +16,7 @@ void JellyController::OnCollision(const Collision& /*collision*/) {
 }
 
 void JellyController::RandomStress() {
-    if (Jelly* jelly = _jelly.Get()) jelly->Stress(Random::OnUnitSphere() * 0.2f);
+    if (Jelly* jelly = _jelly.Get()) jelly->Stress(RunRandom::Of(GetScene()).Looks().OnUnitSphere() * 0.2f);
 }
 
 void JellyController::OnStartDrifting() {

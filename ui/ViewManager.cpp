@@ -1,6 +1,6 @@
 #include "ui/ViewManager.h"
 
-#include "core/Random.h"
+#include "platform/random/RunRandom.h"
 
 WR_REGISTER_RECORD(LevelColors) {
     record.Field("Ground", &LevelColors::Ground);
@@ -25,6 +25,6 @@ void ViewManager::OnDestroyed() {
 void ViewManager::SetColors() {
     // An empty list leaves the ground as it is.
     if (_colors.empty() || !_ground) return;
-    const int index = Random::Range(0, static_cast<int>(_colors.size()));
+    const int index = RunRandom::Of(GetScene()).Looks().Range(0, static_cast<int>(_colors.size()));
     _ground->color = _colors[index].Ground;
 }

@@ -1,6 +1,6 @@
 #include "ui/WinTextController.h"
 
-#include "core/Random.h"
+#include "platform/random/RunRandom.h"
 #include "platform/tween/Tweens.h"
 
 WR_REGISTER_COMPONENT(WinTextController) {
@@ -18,7 +18,7 @@ void WinTextController::ShowText() {
     // An empty list has nothing to show: the win goes on without a text.
     Text* text = _winText.Get();
     if (_winTexts.empty() || !text) return;
-    const int index = Random::Range(0, static_cast<int>(_winTexts.size()));
+    const int index = RunRandom::Of(GetScene()).Looks().Range(0, static_cast<int>(_winTexts.size()));
     text->SetText(_winTexts[index]);
     text->SetEnabled(true);
     // A pulse still running ends at once, so repeated wins start from the rest size.

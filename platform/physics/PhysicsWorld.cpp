@@ -20,6 +20,7 @@ uint32_t LayerBits(const btCollisionObject* o) {
 // Sweep and prune: bodies that move together, as a crowd does, change no pairs and cost no tree
 // updates. Its quantized axes span this cube; farther objects still collide, only less cheaply.
 constexpr float SweepExtent = 1e4f;
+constexpr unsigned InitialBroadphaseCapacity = 1024;
 
 std::unique_ptr<bt32BitAxisSweep3> MakeBroadphase(unsigned capacity) {
     const btVector3 extent(SweepExtent, SweepExtent, SweepExtent);
@@ -69,7 +70,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : SceneService(scene), _bt(std::make_un
     _bt->dispatcher = std::make_unique<btCollisionDispatcher>(_bt->configuration.get());
     _bt->capsuleAlgorithms.Register(*_bt->dispatcher, *_bt->configuration);
     _bt->dispatcher->setNearCallback(&NearCallback);
-    _bt->broadphase = MakeBroadphase(_bt->broadphaseCapacity = 1024);
+    _bt->broadphase = MakeBroadphase(_bt->broadphaseCapacity = InitialBroadphaseCapacity);
     _bt->solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _bt->world = std::make_unique<btDiscreteDynamicsWorld>(_bt->dispatcher.get(), _bt->broadphase.get(),
                                                            _bt->solver.get(), _bt->configuration.get());
@@ -116,6 +117,32 @@ void PhysicsWorld::ReserveBroadphase() {
             world.addRigidBody(body, e.group, e.mask);
         else
             world.addCollisionObject(e.object, e.group, e.mask);
+}
+
+void PhysicsWorld::StartAfresh() {
+    for (Collider* c : _colliders)
+        Detach(*c);
+    btDiscreteDynamicsWorld& world = *_bt->world;
+    for (RigidBody* b : _bodies)
+        if (b->_body->isInWorld()) world.removeRigidBody(b->_body.get());
+    for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
+        world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+    auto fresh = MakeBroadphase(_bt->broadphaseCapacity = InitialBroadphaseCapacity);
+    fresh->getOverlappingPairCache()->setOverlapFilterCallback(_bt->filter.get());
+    world.setBroadphase(fresh.get());
+    _bt->broadphase = std::move(fresh);
+    _bt->solver->reset();
+    for (Collider* c : _dirtyColliders)
+        c->_dirty = false;
+    for (RigidBody* b : _dirtyBodies)
+        b->_dirty = false;
+    _dirtyColliders.clear();
+    _dirtyBodies.clear();
+    for (Collider* c : _colliders)
+        MarkDirty(*c);
+    for (RigidBody* b : _bodies)
+        MarkDirty(*b);
+    _aabbsStale = true;
 }
 
 void PhysicsWorld::RefreshSettings() {
@@ -407,6 +434,7 @@ void PhysicsWorld::Prepare() {
 // --- the step --------------------------------------------------------------------------
 
 void PhysicsWorld::OnPhysicsAdvance(float dt) {
+    if (_held) return;
     RefreshSettings();
     Prepare();
     SyncBeforeStep(dt);

@@ -45,6 +45,15 @@ public:
     void OnPhysicsAdvance(float dt) override;
     uint64_t StepCount() const { return _stepCount; }
 
+    // Bullet keeps what earlier objects left behind: its broadphase's handles and pair cache, contact
+    // manifolds, the solver's state and the order of its object lists. This drops all of it: every
+    // registered collider and body is taken out and built again at the next step, in registration order,
+    // into a new broadphase, so a world that has run a long time steps as a new one with the same objects.
+    void StartAfresh();
+    // While held, fixed steps leave the world as it is: nothing moves and no contacts are reported.
+    void HoldSteps(bool held) { _held = held; }
+    bool StepsHeld() const { return _held; }
+
 private:
     friend class Collider;
     friend class RigidBody;
@@ -102,6 +111,7 @@ private:
     uint64_t _stepCount = 0;
     uint64_t _seenLayerChanges = 0;
     bool _aabbsStale = false;
+    bool _held = false;
     // Layers some collider of a rigid body lies on; a ray cast on none of them tests only the static
     // colliders.
     uint32_t _movingLayers = 0;

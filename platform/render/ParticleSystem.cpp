@@ -4,7 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Maths.h"
-#include "core/Random.h"
+#include "platform/random/RunRandom.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 
@@ -62,28 +62,20 @@ bool ParticleSystem::Seen() const {
 }
 
 void ParticleSystem::Emit(int count) {
-    if (!Seen()) {
-        // Nothing draws: only the ages and lifetimes matter (they decide when the particle count lets
-        // the next ones out), but every random value is drawn as below, so the game's random sequence
-        // is the same with and without a window.
-        const glm::vec3 origin = GetTransform().Position();
-        for (int i = 0; i < count && static_cast<int>(_particles.size()) < _maxParticles; ++i) {
-            Random::OnUnitSphere();
-            _speed.RandomValueInRange();
-            const float lifetime = std::max(0.01f, _lifetime.RandomValueInRange());
-            _particles.push_back({origin, glm::vec3(0.0f), 0.0f, lifetime, _size.RandomValueInRange()});
-        }
-        return;
-    }
+    // Particles are only ever seen: where nothing draws them, none are made.
+    if (!Seen()) return;
+    Random& random = RunRandom::Of(GetScene()).Looks();
     const Transform& t = GetTransform();
     const glm::vec3 origin = t.Position();
     const glm::vec3 up = t.Up();
     for (int i = 0; i < count && static_cast<int>(_particles.size()) < _maxParticles; ++i) {
         // A direction inside the cone around up.
-        glm::vec3 dir = Maths::Slerp(up, Random::OnUnitSphere(), _coneAngle / 180.0f);
+        glm::vec3 dir = Maths::Slerp(up, random.OnUnitSphere(), _coneAngle / 180.0f);
         if (Maths::Magnitude(dir) < 1e-4f) dir = up;
-        _particles.push_back({origin, Maths::Normalize(dir) * _speed.RandomValueInRange(), 0.0f,
-                              std::max(0.01f, _lifetime.RandomValueInRange()), _size.RandomValueInRange()});
+        const float speed = _speed.RandomValueInRange(random);
+        const float lifetime = std::max(0.01f, _lifetime.RandomValueInRange(random));
+        _particles.push_back(
+            {origin, Maths::Normalize(dir) * speed, 0.0f, lifetime, _size.RandomValueInRange(random)});
     }
 }
 
@@ -97,15 +89,10 @@ float ParticleSystem::SizeAt(const Particle& p) const {
 
 void ParticleSystem::OnFrame() {
     const float dt = GetTime().deltaTime;
-    if (Seen()) {
-        for (auto& p : _particles) {
-            p.age += dt;
-            p.velocity.y -= _gravity * dt;
-            p.position += p.velocity * dt;
-        }
-    } else {
-        for (auto& p : _particles)
-            p.age += dt;
+    for (auto& p : _particles) {
+        p.age += dt;
+        p.velocity.y -= _gravity * dt;
+        p.position += p.velocity * dt;
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!_emitting) return;

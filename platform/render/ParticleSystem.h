@@ -8,9 +8,9 @@
 
 // A simple emitter of billboard particles: bursts and a rate, lifetime, speed in a cone around the
 // object's up, gravity, and colour and size over life. Particles live in world space, so a trail
-// stays behind a moving emitter. The renderer draws the live particles. In a scene without a renderer
-// (headless) particles only age: they keep their lifetimes and the random values they draw, but not
-// their motion.
+// stays behind a moving emitter. The renderer draws the live particles; in a scene without a renderer
+// (headless) an emitter still runs its emission clock but makes no particles. Random values come from
+// the scene's looks source.
 class ParticleSystem : public Component {
     WR_COMPONENT(ParticleSystem)
 

@@ -107,6 +107,9 @@ public:
     void RunFrame(float realDeltaTime);
     // Headless runs: one frame of exactly one fixed step.
     void RunFixedFrame() { RunFrame(_time.fixedDeltaTime); }
+    // Drops the part of a fixed step that scaled time has gathered (slow motion leaves one behind), so
+    // the next steps fall in the frames they would in a scene just begun.
+    void RestartFixedSteps() { _fixedAccumulator = 0.0; }
 
     void StartRoutine(Component& owner, Routine routine);
     void StopRoutines(Component& owner);

@@ -87,13 +87,13 @@ GameObject& Positioner(Scene& scene, const std::string& fields) {
 }
 
 TEST(Planting, FourObjectsFromPointTwoToPointSixStandAtEvenPercents) {
-    Random::Seed(7);
+    Random random(7);
     Scene scene;
     GameObject& scatter =
         Positioner(scene, R"("_objectCount": 4, "_plantingRange": [0.2, 0.6], "_wideProbability": 0,
         "_objects": ["prefabs/rock.json", "prefabs/tree.json"], "_wideObjects": ["prefabs/arch.json"])");
     auto& positioner = *scatter.GetComponent<ObjectPositionerOnSopline>();
-    positioner.Create();
+    positioner.Create(random);
     Transform* container = Container(scatter);
     ASSERT_NE(container, nullptr);
     ASSERT_EQ(container->ChildCount(), 4u);
@@ -105,7 +105,7 @@ TEST(Planting, FourObjectsFromPointTwoToPointSixStandAtEvenPercents) {
         EXPECT_NE(container->GetChild(i)->GetGameObject().Name(), "Arch");
     }
     // Running it again replaces the whole container.
-    positioner.Create();
+    positioner.Create(random);
     scene.RunFixedFrame();
     container = Container(scatter);
     ASSERT_NE(container, nullptr);

@@ -264,11 +264,11 @@ TEST(FloatRange, LerpAndInverseLerpClamp) {
 }
 
 TEST(FloatRange, RandomValuesStayInsideAndReachBothEnds) {
-    Random::Seed(7);
+    Random random(7);
     const FloatRange r(-0.3f, 0.7f);
     float lowest = 1e9f, highest = -1e9f;
     for (int i = 0; i < 20000; ++i) {
-        const float v = r.RandomValueInRange();
+        const float v = r.RandomValueInRange(random);
         ASSERT_GE(v, r.min);
         ASSERT_LE(v, r.max);
         lowest = std::min(lowest, v);
@@ -276,7 +276,7 @@ TEST(FloatRange, RandomValuesStayInsideAndReachBothEnds) {
     }
     EXPECT_LT(lowest, r.min + 0.001f);
     EXPECT_GT(highest, r.max - 0.001f);
-    EXPECT_EQ(FloatRange(1.5f).RandomValueInRange(), 1.5f);
+    EXPECT_EQ(FloatRange(1.5f).RandomValueInRange(random), 1.5f);
 }
 
 } // namespace

@@ -169,15 +169,15 @@ TEST(Rotations, SphericalInterpolation) {
 }
 
 TEST(Random, FloatsIncludeBothBoundsAndIntegersStayInTheirRange) {
-    Random::Seed(42);
+    Random random(42);
     float lowest = 1.0f, highest = 0.0f;
     for (int i = 0; i < 200000; ++i) {
-        const float v = Random::Range(0.1f, 0.3f);
+        const float v = random.Range(0.1f, 0.3f);
         ASSERT_GE(v, 0.1f);
         ASSERT_LE(v, 0.3f);
         lowest = std::min(lowest, v);
         highest = std::max(highest, v);
-        const float u = Random::Value();
+        const float u = random.Value();
         ASSERT_GE(u, 0.0f);
         ASSERT_LE(u, 1.0f);
     }
@@ -185,41 +185,49 @@ TEST(Random, FloatsIncludeBothBoundsAndIntegersStayInTheirRange) {
     EXPECT_GT(highest, 0.3f - 1e-4f);
     // Reversed bounds draw between them too.
     for (int i = 0; i < 1000; ++i) {
-        const float v = Random::Range(5.0f, 2.0f);
+        const float v = random.Range(5.0f, 2.0f);
         ASSERT_GE(v, 2.0f);
         ASSERT_LE(v, 5.0f);
     }
 
     int counts[5] = {};
     for (int i = 0; i < 5000; ++i) {
-        const int n = Random::Range(-2, 3);
+        const int n = random.Range(-2, 3);
         ASSERT_GE(n, -2);
         ASSERT_LT(n, 3);
         ++counts[n + 2];
     }
     for (int c : counts)
         EXPECT_GT(c, 800);
-    EXPECT_EQ(Random::Range(4, 4), 4);
-    EXPECT_EQ(Random::Range(4, 1), 4);
+    EXPECT_EQ(random.Range(4, 4), 4);
+    EXPECT_EQ(random.Range(4, 1), 4);
 }
 
-TEST(Random, SameSeedSameSequence) {
-    Random::Seed(99);
-    const float a = Random::Value();
-    const int b = Random::Range(0, 1000);
-    Random::Seed(99);
-    EXPECT_EQ(Random::Value(), a);
-    EXPECT_EQ(Random::Range(0, 1000), b);
+TEST(Random, SameSeedSameSequenceAndCopiesDrawOnTheirOwn) {
+    Random random(99);
+    const float a = random.Value();
+    const int b = random.Range(0, 1000);
+    Random copy = random;
+    const glm::vec3 c = random.OnUnitSphere();
+    EXPECT_EQ(copy.OnUnitSphere(), c);
+    random.Seed(99);
+    EXPECT_EQ(random.Value(), a);
+    EXPECT_EQ(random.Range(0, 1000), b);
+    // The draws are built by hand from the 64-bit Mersenne Twister, so every platform gives these bits.
+    Random one(1);
+    EXPECT_EQ(one.Value(), 0x1.122deap-3f);
+    EXPECT_EQ(one.Range(0, 1000), 462);
+    EXPECT_EQ(one.Range(-2.0f, 3.0f), 0x1.06386p-2f);
 }
 
 TEST(Random, SpherePoints) {
-    Random::Seed(3);
+    Random random(3);
     glm::vec3 sum(0.0f);
     for (int i = 0; i < 5000; ++i) {
-        const glm::vec3 on = Random::OnUnitSphere();
+        const glm::vec3 on = random.OnUnitSphere();
         ASSERT_NEAR(glm::length(on), 1.0f, 1e-5f);
         sum += on;
-        ASSERT_LE(glm::length(Random::InsideUnitSphere()), 1.0f + 1e-6f);
+        ASSERT_LE(glm::length(random.InsideUnitSphere()), 1.0f + 1e-6f);
     }
     // Uniform directions average out near the centre.
     EXPECT_LT(glm::length(sum / 5000.0f), 0.05f);

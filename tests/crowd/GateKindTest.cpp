@@ -1,6 +1,7 @@
 #include "CrowdFixture.h"
 
 #include "crowd/PlayerCreationManager.h"
+#include "crowd/PlayerMultiplicationInfo.h"
 #include "crowd/SpinningBar.h"
 #include "platform/data/Prefab.h"
 #include "platform/ui/WorldText.h"
@@ -80,4 +81,21 @@ TEST_F(GateKinds, ASpinningBarGoneNoLongerListensForTheRun) {
     scene->RunFixedFrame();
     EXPECT_EQ(run.SubscriberCount(), before);
     Start();
+}
+
+// A runner's gate cool-down counts the same frames however long the session has run before.
+TEST(GateCoolDown, EndsAfterTheSameFramesLateInALongSession) {
+    std::vector<int> frames;
+    for (double before : {0.0, 1.0e5, 3.0e5, 2.0e6}) {
+        Scene scene;
+        scene.GetTime().time = before;
+        auto& info = scene.CreateObject("Runner").AddComponent<PlayerMultiplicationInfo>();
+        int frame = 0;
+        while (!info.ShouldBeMultiplied() && frame < 1000) {
+            scene.RunFixedFrame();
+            ++frame;
+        }
+        frames.push_back(frame);
+    }
+    EXPECT_EQ(frames, std::vector<int>(frames.size(), 60)); // 60 frames of 1/60 s pass the 1 s delay
 }

@@ -5,9 +5,9 @@
 #include "camera/CameraFollower.h"
 #include "camera/PlayersCenterProvider.h"
 #include "core/Maths.h"
-#include "core/Random.h"
 #include "flow/FinishLine.h"
 #include "flow/LevelDataProvider.h"
+#include "platform/random/RunRandom.h"
 #include "platform/ui/Text.h"
 #include <fstream>
 
@@ -39,34 +39,60 @@ LevelDataProvider& Catalogue(Scene& scene, int entries, const std::string& field
 }
 } // namespace
 
-TEST(Catalogue, PlaysInOrderThenNeverEntryZeroNorThePreviousRandomPick) {
+// Past the end every index plays a random entry that is never entry 0 nor the entry of the index before,
+// and is a function of the index and the run's seed alone: a provider that meets the indices in another
+// order, with retries, picks the same.
+TEST(Catalogue, PlaysInOrderThenAtRandomByIndexAndSeedNeverEntryZeroNorTheIndexBefore) {
     TestAssets assets;
-    Random::Seed(11);
-    Scene scene;
-    assets.Use(scene);
-    LevelDataProvider& three = Catalogue(scene, 3);
-    for (int i = 0; i < 3; ++i) {
-        three.GetLevelData(i);
-        EXPECT_EQ(three.LastEntry(), i);
-    }
-    int previous = 0;
-    std::set<int> seen;
-    for (int load = 0; load < 200; ++load) {
-        three.GetLevelData(3 + load % 4); // a replay of the same index too
-        const int entry = three.LastEntry();
-        ASSERT_TRUE(entry == 1 || entry == 2) << entry;
-        if (load > 0) {
-            ASSERT_NE(entry, previous) << "load " << load;
+    for (int entries : {3, 4, 5}) {
+        SCOPED_TRACE(std::to_string(entries) + " entries");
+        Scene scene;
+        assets.Use(scene);
+        LevelDataProvider& catalogue = Catalogue(scene, entries);
+        std::vector<int> picks;
+        for (int i = 0; i < entries + 200; ++i) {
+            catalogue.GetLevelData(i);
+            picks.push_back(catalogue.LastEntry());
         }
-        previous = entry;
-        seen.insert(entry);
+        std::set<int> seen;
+        for (int i = 0; i < static_cast<int>(picks.size()); ++i) {
+            if (i < entries) {
+                ASSERT_EQ(picks[i], i);
+                continue;
+            }
+            ASSERT_GE(picks[i], 1) << i;
+            ASSERT_LT(picks[i], entries) << i;
+            ASSERT_NE(picks[i], picks[i - 1]) << i;
+            seen.insert(picks[i]);
+        }
+        EXPECT_EQ(seen.size(), static_cast<size_t>(entries - 1));
+
+        Scene other;
+        assets.Use(other);
+        LevelDataProvider& again = Catalogue(other, entries);
+        for (int i = static_cast<int>(picks.size()) - 1; i >= entries; i -= 3)
+            for (int retry = 0; retry < 2; ++retry) {
+                again.GetLevelData(i);
+                ASSERT_EQ(again.LastEntry(), picks[i]) << "index " << i;
+            }
+
+        Scene reseeded;
+        assets.Use(reseeded);
+        RunRandom::Of(reseeded).SetRunSeed(2);
+        LevelDataProvider& seeded = Catalogue(reseeded, entries);
+        int differ = 0;
+        for (int i = entries; i < static_cast<int>(picks.size()); ++i) {
+            seeded.GetLevelData(i);
+            differ += seeded.LastEntry() != picks[i];
+        }
+        if (entries > 3) {
+            EXPECT_GT(differ, 20); // with two entries the picks can only alternate
+        }
     }
-    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(Catalogue, SmallCataloguesPastTheirEndPickTheOnlyChoice) {
     TestAssets assets;
-    Random::Seed(5);
     // Two entries: only entry 1 may come up at random, again and again (it cannot avoid repeating).
     Scene two;
     assets.Use(two);

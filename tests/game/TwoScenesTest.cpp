@@ -52,9 +52,6 @@ struct Play {
             Event<int32_t>::Handler::Lambda([&](int32_t) { lostAt = time.frameCount; }));
     }
     void Step() {
-        // The random source is still the process's own: seeded from this scene's frame before each of
-        // its frames, its draws do not depend on how the two scenes' frames interleave.
-        Random::Seed(1000 + static_cast<uint64_t>(scene.GetTime().frameCount));
         scene.RunFixedFrame();
         trace.push_back({PlayerGroupManager::Instance(scene).CurrentPlayers().size(),
                          PlayersCenterProvider::Instance(scene).LastCenter()});

@@ -20,19 +20,19 @@ struct JobData {
     JobData(const Mesh& mesh, int32_t count) : v(static_cast<int32_t>(mesh.positions.size())), n(count) {
         rest = mesh.positions;
         restLanes = JellyRestLanes(rest);
-        Random::Seed(7);
+        Random random(7);
         for (int32_t j = 0; j < n; ++j) {
             const int32_t id = 1000 + 7 * j;
             ids[j] = id;
-            glm::mat4 m = glm::translate(glm::mat4(1.0f), Random::InsideUnitSphere() * 5.0f);
-            m = glm::rotate(m, Random::Range(0.0f, 6.0f), glm::vec3(0, 1, 0));
+            glm::mat4 m = glm::translate(glm::mat4(1.0f), random.InsideUnitSphere() * 5.0f);
+            m = glm::rotate(m, random.Range(0.0f, 6.0f), glm::vec3(0, 1, 0));
             toWorld[id] = m;
             toLocal[id] = glm::inverse(m);
             bounds[id] =
                 Bounds::FromMinMax(glm::vec3(m[3]) - 1.0f, glm::vec3(m[3]) + glm::vec3(1.0f, 0.6f, 1.0f));
             for (int32_t k = 0; k < v; ++k)
-                states.push_back({k, JellyTransformPoint(m, rest[k]) + Random::InsideUnitSphere() * 0.3f,
-                                  Random::InsideUnitSphere() * 0.1f, glm::vec3(0.0f)});
+                states.push_back({k, JellyTransformPoint(m, rest[k]) + random.InsideUnitSphere() * 0.3f,
+                                  random.InsideUnitSphere() * 0.1f, glm::vec3(0.0f)});
         }
         output.assign(states.size(), glm::vec3(0.0f));
     }

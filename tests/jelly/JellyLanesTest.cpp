@@ -72,10 +72,10 @@ template <class Record>
 void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, Path path) {
     SCOPED_TRACE(std::string(c.name) + ", " + ids.name + ", " + std::to_string(count) + " records, " +
                  PathNames[static_cast<int>(path)]);
-    Random::Seed(11 + count);
+    Random random(11 + count);
     std::vector<glm::vec3> rest(ids.restCount(count));
     for (auto& r : rest)
-        r = Random::InsideUnitSphere() * 2.0f;
+        r = random.InsideUnitSphere() * 2.0f;
     const glm::mat4 toWorld = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, -0.5f, 2.0f)), 0.7f,
                                           glm::vec3(0.3f, 1, 0));
     const glm::mat4 toLocal = glm::inverse(toWorld);
@@ -85,8 +85,8 @@ void ExpectSameAsScalar(const LaneCase& c, const IdPattern& ids, int32_t count, 
         const int32_t id = ids.id(k, count);
         const glm::vec3 target = JellyTransformPoint(toWorld, rest[id]);
         block.push_back(k % 3 == 0 ? MakeRecord<Record>(id, target, glm::vec3(0.0f))
-                                   : MakeRecord<Record>(id, target + Random::InsideUnitSphere(),
-                                                        Random::InsideUnitSphere() * 0.2f));
+                                   : MakeRecord<Record>(id, target + random.InsideUnitSphere(),
+                                                        random.InsideUnitSphere() * 0.2f));
     }
     const JellyRestLanes restLanes(rest);
     const JellyRest restView(rest, WithRestLanes(path) ? &restLanes : nullptr);

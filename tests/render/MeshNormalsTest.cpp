@@ -36,10 +36,10 @@ bool SameBits(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) 
 TEST(MeshNormals, MatchTheScatteredSumsBitForBitAsPositionsAndIndicesChange) {
     Scene scene; // the mesh library's
     Mesh mesh = *scene.Service<MeshLibrary>().Find("RunnerBody")->Copy();
-    Random::Seed(11);
+    Random random(11);
     for (int round = 0; round < 3; ++round) {
         for (auto& p : mesh.positions)
-            p += Random::InsideUnitSphere() * 0.05f;
+            p += random.InsideUnitSphere() * 0.05f;
         mesh.RecalculateNormals();
         ASSERT_TRUE(SameBits(mesh.Normals(), ScatteredNormals(mesh))) << "round " << round;
     }
@@ -88,13 +88,13 @@ TEST(MeshNormals, StaleUntilReadThenRecomputedFromTheLatestPositions) {
 TEST(MeshNormals, RefreshOfManyMeshesMatchesEachOnItsOwnAndSkipsBadTriangles) {
     Scene scene; // the mesh library's
     // Enough meshes for the worker threads, one of them listed twice and one left fresh.
-    Random::Seed(5);
+    Random random(5);
     std::vector<std::shared_ptr<Mesh>> meshes;
     std::vector<const Mesh*> stale;
     for (int i = 0; i < 40; ++i) {
         meshes.push_back(scene.Service<MeshLibrary>().Find("RunnerBody")->Copy());
         for (auto& p : meshes.back()->positions)
-            p += Random::InsideUnitSphere() * 0.05f;
+            p += random.InsideUnitSphere() * 0.05f;
         if (i != 3) meshes.back()->RecalculateNormals();
         stale.push_back(meshes.back().get());
     }

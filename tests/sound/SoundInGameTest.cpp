@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "core/Random.h"
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"

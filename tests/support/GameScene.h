@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 
-#include "core/Random.h"
 #include "platform/app/DataDir.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
@@ -47,10 +46,10 @@ private:
     std::optional<glm::vec2> _ending;
 };
 
-// Loads the game's own scene as a run of the game does (seed 1, the store opened in the data folder, the
-// level to play stored first), with the scripted touches as its input.
-inline void LoadGame(Scene& scene, ScriptedTouches& touches, int level, const std::filesystem::path& dataDir) {
-    Random::Seed(1);
+// Loads the game's own scene as a run of the game does (the run seed 1, the store opened in the data folder,
+// the level to play stored first), with the scripted touches as its input.
+inline void LoadGame(Scene& scene, ScriptedTouches& touches, int level,
+                     const std::filesystem::path& dataDir) {
     DataDir::Set(scene, dataDir);
     PreferenceStore::Of(scene).Open(dataDir);
     PreferenceStore::Of(scene).SetInt("CurrentLevel", level);

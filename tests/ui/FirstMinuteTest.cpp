@@ -57,7 +57,6 @@ struct FirstMinute : ::testing::Test {
         fs::create_directories(dir);
         PreferenceStore::Of(scene).Open(dir);
         scene.Service<Input>().SetScreenSize(540, 960);
-        Random::Seed(1);
         PreferenceStore::Of(scene).SetInt("CurrentLevel", 0);
         scene.Service<Input>().SetSource(&touches);
         scene.Service<UiEventSystem>();
