@@ -112,7 +112,7 @@ public:
             play.runnersMax = report.RunnersMax();
             play.runnersFinal = report.RunnersFinal();
             play.progress = _scene.FindFirst<PlayerCenterOnSplineProvider>()->ProjectionPercentage();
-            play.framesRunning = _scene.GetTime().frameCount - *runningSince;
+            play.framesRunning = _scene.GetTime().frameCount - runningSince.value_or(0);
             if (const auto* rewards = _scene.FindService<Rewards>())
                 play.coinsEarned = rewards->EarnedThisRun() - coinsBefore;
             plays.push_back(play);
