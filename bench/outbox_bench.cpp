@@ -1,0 +1,105 @@
+// The outbox under a backlog: how long emptying it takes, how many bytes that writes, and the longest an
+// append from the game's thread waits while the uploader works through it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/analytics/AnalyticsTransport.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct AcceptAll : AnalyticsTransport {
+    UploadResult Upload(const std::vector<std::string>&) override { return {UploadOutcome::Accepted}; }
+};
+
+// Bytes this process has handed to write() so far (Linux /proc/self/io).
+long long BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+AnalyticsClient& BacklogClient(const fs::path& dir, int events) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "analytics");
+    // A backlog as an earlier run leaves it: one event a line, about 300 bytes each.
+    std::ofstream out(dir / "analytics" / "outbox.jsonl");
+    for (int i = 0; i < events; ++i)
+        out << R"({"type":"progression","status":"start","id":"Level_)" << i
+            << R"(","time":"2026-01-31T12:00:00.000Z","session":"0123456789abcdef0123456789abcdef",)"
+            << R"("eventId":")" << std::string(24, 'a') << i % 100000000 << R"(","days":0,)"
+            << R"("player":"0123456789abcdef0123456789abcdef","platform":"native","version":"bench"})" << "\n";
+    out.close();
+    AnalyticsClient& client = AnalyticsClient::Get();
+    client.Initialize(dir / "elsewhere");
+    client.Initialize(dir);
+    client.SetConsent(AnalyticsConsent::Yes);
+    return client;
+}
+
+// Empties a backlog of range(0) events in batches of 50; reports the bytes written per event sent.
+void BM_DrainBacklog(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("wr_bench_drain_" + std::to_string(::getpid()));
+    long long written = 0, events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AnalyticsClient& client = BacklogClient(dir, static_cast<int>(state.range(0)));
+        AcceptAll transport;
+        state.ResumeTiming();
+        const long long before = BytesWritten();
+        while (client.Flush(transport, 50) == FlushResult::Sent) {
+        }
+        written += BytesWritten() - before;
+        events += state.range(0);
+    }
+    state.counters["bytesWrittenPerEvent"] = static_cast<double>(written) / static_cast<double>(events);
+    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_DrainBacklog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// While a worker empties a backlog of range(0) events, the game's thread appends an event every 2 ms:
+// the longest and the mean time an append takes.
+void BM_AppendWhileDraining(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("wr_bench_append_" + std::to_string(::getpid()));
+    double longest = 0, total = 0;
+    long long appends = 0;
+    for (auto _ : state) {
+        AnalyticsClient& client = BacklogClient(dir, static_cast<int>(state.range(0)));
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            AcceptAll transport;
+            while (client.Flush(transport, 50) == FlushResult::Sent) {
+            }
+            done = true;
+        });
+        while (!done) {
+            const auto start = std::chrono::steady_clock::now();
+            client.SendProgression(ProgressionStatus::Start, "Level_0");
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++appends;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        worker.join();
+    }
+    state.counters["longestAppendMs"] = longest;
+    state.counters["meanAppendMs"] = appends ? total / static_cast<double>(appends) : 0;
+    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_AppendWhileDraining)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
