@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -33,15 +34,23 @@ long long BytesWritten() {
 AnalyticsClient& BacklogClient(const fs::path& dir, int events) {
     fs::remove_all(dir);
     fs::create_directories(dir / "analytics");
-    // A backlog as an earlier run leaves it: one event a line, about 300 bytes each.
+    // A backlog as an earlier run leaves it: one event a line, about 300 bytes each, kept today.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char today[32];
+    std::strftime(today, sizeof today, "%Y-%m-%dT00:00:00.000Z", &utc);
     std::ofstream out(dir / "analytics" / "outbox.jsonl");
     for (int i = 0; i < events; ++i)
         out << R"({"type":"progression","status":"start","id":"Level_)" << i
-            << R"(","time":"2026-01-31T12:00:00.000Z","session":"0123456789abcdef0123456789abcdef",)"
+            << R"(","time":")" << today << R"(","session":"0123456789abcdef0123456789abcdef",)"
             << R"("eventId":")" << std::string(24, 'a') << i % 100000000 << R"(","days":0,)"
             << R"("player":"0123456789abcdef0123456789abcdef","platform":"native","version":"bench"})" << "\n";
     out.close();
     AnalyticsClient& client = AnalyticsClient::Get();
+    OutboxLimits limits;
+    limits.maxBytes = 64 << 20; // the whole backlog stays
+    client.SetOutboxLimits(limits);
     client.Initialize(dir / "elsewhere");
     client.Initialize(dir);
     client.SetConsent(AnalyticsConsent::Yes);
@@ -67,7 +76,7 @@ void BM_DrainBacklog(benchmark::State& state) {
     AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_DrainBacklog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrainBacklog)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // While a worker empties a backlog of range(0) events, the game's thread appends an event every 2 ms:
 // the longest and the mean time an append takes.
@@ -101,5 +110,30 @@ void BM_AppendWhileDraining(benchmark::State& state) {
     AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
     fs::remove_all(dir);
 }
-BENCHMARK(BM_AppendWhileDraining)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AppendWhileDraining)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same appends with nothing else going on: what the game's own write and sync take on this disk.
+void BM_AppendAlone(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("wr_bench_alone_" + std::to_string(::getpid()));
+    double longest = 0, total = 0;
+    long long appends = 0;
+    for (auto _ : state) {
+        AnalyticsClient& client = BacklogClient(dir, 0);
+        for (int i = 0; i < 500; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            client.SendProgression(ProgressionStatus::Start, "Level_0");
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            longest = std::max(longest, ms);
+            total += ms;
+            ++appends;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    state.counters["longestAppendMs"] = longest;
+    state.counters["meanAppendMs"] = total / static_cast<double>(appends);
+    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_AppendAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -427,7 +427,7 @@ void AnalyticsClient::TrimLocked(int dir, size_t keepBytes) {
     std::sscanf(ReadSmallAt(dir, DroppedName).c_str(), "%lld", &before);
     WriteSmallAt(dir, DroppedName, std::to_string(before + dropped) + "\n");
     _dropped = true;
-    spdlog::warn("analytics: the outbox was over its bound; {} oldest events dropped", dropped);
+    spdlog::warn("analytics: the outbox was past its size or age bound; {} oldest events dropped", dropped);
 }
 
 // With a yes, tells the endpoint how many events the bound dropped (once; the count is then cleared).
@@ -655,10 +655,13 @@ void AnalyticsClient::Compact(int dir, const std::string& name, int fd, uint64_t
     bool ok = CopyRange(fd, sent, copied, out) && ::fsync(out) == 0;
     if (ok) {
         std::lock_guard lock(_fileMutex);
-        ok = SameFile(dir, name.c_str(), fd) && CopyRange(fd, copied, FileSize(fd), out) && ::fsync(out) == 0 &&
+        ok = SameFile(dir, name.c_str(), fd) && CopyRange(fd, copied, FileSize(fd), out) &&
              ::renameat(dir, TempName, dir, name.c_str()) == 0;
         if (ok) ::unlinkat(dir, SentName, 0);
     }
+    // The few events copied under the lock reach the disk after it: a kill loses nothing written, and
+    // the game's next append syncs the same file anyway.
+    if (ok) ::fsync(out);
     ::close(out);
     if (!ok) ::unlinkat(dir, TempName, 0);
 }
