@@ -1,5 +1,6 @@
 // The outbox under a backlog: how long emptying it takes, how many bytes that writes, and the longest an
-// append from the game's thread waits while the uploader works through it.
+// append from the game's thread waits while the uploader works through it; and how long the end of a run
+// takes while the endpoint never answers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,10 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsTransport.h"
+#include "platform/analytics/native/AnalyticsUploader.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -136,4 +141,37 @@ void BM_AppendAlone(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_AppendAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The end of a run (Stop with the game's final wait) while a request hangs on an endpoint that takes the
+// connection and never answers.
+void BM_QuitWithHungEndpoint(benchmark::State& state) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 64); // connections wait in the backlog: taken, never answered
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const fs::path dir = fs::temp_directory_path() / ("wr_bench_quit_" + std::to_string(::getpid()));
+    AnalyticsConfig config;
+    config.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/events";
+    config.timeoutSeconds = 30;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AnalyticsClient& client = BacklogClient(dir, 10);
+        AnalyticsUploader uploader(client, config);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the request is in flight
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        uploader.Stop(std::chrono::milliseconds(400));
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["longestQuitMs"] = longest;
+    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
+    ::close(listener);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_QuitWithHungEndpoint)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
