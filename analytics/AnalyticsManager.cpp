@@ -1,12 +1,10 @@
 #include "analytics/AnalyticsManager.h"
 
+#include "events/GameFlowEvents.h"
 #include "meta/Rewards.h"
 #include "platform/scene/Scene.h"
 
-WR_REGISTER_COMPONENT(AnalyticsManager) {
-    type.Field("_gameManager", &AnalyticsManager::_gameManager);
-    type.Field("_levelManager", &AnalyticsManager::_levelManager);
-}
+WR_REGISTER_COMPONENT(AnalyticsManager) {}
 
 void AnalyticsManager::OnStart() {
     Rewards& rewards = GetScene().Service<Rewards>();
@@ -14,11 +12,10 @@ void AnalyticsManager::OnStart() {
     _spent = rewards.CoinsSpentEvent.Listen(this, &AnalyticsManager::OnCoinsSpent);
     _unlocked = rewards.LookUnlockedEvent.Listen(this, &AnalyticsManager::OnLookUnlocked);
     _gift = rewards.GiftTakenEvent.Listen(this, &AnalyticsManager::OnGiftTaken);
-    if (!_gameManager) return;
-    _gameSubscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &AnalyticsManager::OnGameStart));
-    _gameSubscriptions.push_back(
-        _gameManager->LevelCompletedEvent.Listen(this, &AnalyticsManager::OnGameComplete));
-    _gameSubscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &AnalyticsManager::OnGameFailed));
+    GameFlowEvents& flow = GetScene().Service<GameFlowEvents>();
+    _gameSubscriptions.push_back(flow.LevelStartEvent.Listen(this, &AnalyticsManager::OnGameStart));
+    _gameSubscriptions.push_back(flow.LevelCompletedEvent.Listen(this, &AnalyticsManager::OnGameComplete));
+    _gameSubscriptions.push_back(flow.LevelFailEvent.Listen(this, &AnalyticsManager::OnGameFailed));
 }
 
 void AnalyticsManager::OnGameStart(int32_t startedLevel) {
@@ -32,8 +29,7 @@ void AnalyticsManager::OnGameComplete(int32_t completedLevel) {
 }
 
 int32_t AnalyticsManager::CurrentLevel() const {
-    const LevelManager* levels = _levelManager.Get();
-    return levels ? levels->CurrentLevelIndex() : 0;
+    return GetScene().Service<GameFlowEvents>().CurrentLevelIndex();
 }
 void AnalyticsManager::OnCoinsEarned(int32_t amount, std::string source) {
     CoinsEarnedEvent.Raise(CurrentLevel(), amount, source);

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "core/Event.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
 #include "platform/data/Reflection.h"
 
 // Passes the game flow's level events, and the rewards' coin, look and gift events with the level they
@@ -34,8 +32,6 @@ private:
     void OnLookUnlocked(std::string look, std::string how);
     void OnGiftTaken(int32_t coins, int32_t day);
 
-    Ref<GameManager> _gameManager;
-    Ref<LevelManager> _levelManager;
     std::vector<Subscription> _gameSubscriptions;
     Subscription _earned, _spent, _unlocked, _gift;
 };

@@ -8,6 +8,7 @@
 #include "camera/PlayerCenterOnSplineProvider.h"
 #include "crowd/MarkerArrow.h"
 #include "crowd/TapTiming.h"
+#include "flow/Level.h"
 #include "flow/LevelDataProvider.h"
 #include "platform/scene/Scene.h"
 
@@ -53,7 +54,8 @@ class ArrowWatch {
 public:
     void Observe(Scene& scene) {
         if (_markers.empty()) {
-            _markers = TapTiming::MarkersInRoadOrder(scene);
+            if (Level* level = scene.FindFirst<Level>())
+                _markers = TapTiming::MarkersInRoadOrder(level->GetGameObject(), level->GetSplinePath());
             frames.assign(_markers.size(), -1);
             speeds.assign(_markers.size(), 0.0f);
         }

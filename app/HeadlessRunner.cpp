@@ -1,15 +1,12 @@
 #include "app/HeadlessRunner.h"
 
-#include <iostream>
-
 #include "app/PlaySession.h"
+#include "app/UsageError.h"
 #include "platform/scene/Scene.h"
 
 int RunHeadless(const RunOptions& options) {
-    if (!options.frames && !options.seconds && !options.stopAtOutcome) {
-        std::cerr << "wobble-road: --headless needs --frames N, --seconds S or --until-outcome\n";
-        return 1;
-    }
+    if (!options.frames && !options.seconds && !options.stopAtOutcome)
+        return UsageError("--headless", "needs --frames N, --seconds S or --until-outcome");
     Scene scene;
     PlaySession session;
     if (!session.Start(scene, options, nullptr)) return session.Status();

@@ -12,6 +12,7 @@
 #include "app/CheckPlay.h"
 #include "app/LevelFairness.h"
 #include "app/ProcessPool.h"
+#include "app/UsageError.h"
 
 namespace {
 std::vector<double> Ranks(const std::vector<double>& v) {
@@ -92,15 +93,12 @@ int RunLevelCheck(const RunOptions& options) {
     // Level indices first .. first + count - 1: the whole catalogue, or the range asked for.
     int first = 0, count = catalogue;
     if (options.checkFirst > 0) {
-        if (options.checkGenerated && (!generates || options.checkFirst <= catalogue)) {
-            std::cerr << "wobble-road: generated levels are numbers " << catalogue + 1 << " on"
-                      << (generates ? "" : ", and this scene's catalogue makes none") << "\n";
-            return 2;
-        }
-        if (!generates && options.checkLast > catalogue) {
-            std::cerr << "wobble-road: the catalogue has " << catalogue << " levels\n";
-            return 2;
-        }
+        if (options.checkGenerated && (!generates || options.checkFirst <= catalogue))
+            return UsageError("--generated",
+                              "generated levels are numbers " + std::to_string(catalogue + 1) + " on" +
+                                  (generates ? "" : ", and this scene's catalogue makes none"));
+        if (!generates && options.checkLast > catalogue)
+            return UsageError("--levels", "the catalogue has " + std::to_string(catalogue) + " levels");
         first = options.checkFirst - 1;
         count = options.checkLast - options.checkFirst + 1;
     }
@@ -176,7 +174,7 @@ int RunLevelCheck(const RunOptions& options) {
         out << report.dump(1) << "\n";
         if (!out) {
             std::cerr << "wobble-road: cannot write " << options.reportFile << "\n";
-            return 2;
+            return 1;
         }
     }
     return good ? 0 : 1;

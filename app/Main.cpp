@@ -1,15 +1,16 @@
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <limits>
 
 #include "app/AnalyticsReport.h"
 #include "app/BakeTool.h"
 #include "app/GenerateTool.h"
 #include "app/HeadlessRunner.h"
+#include "app/HelpText.h"
 #include "app/LevelChecker.h"
 #include "app/OptionChecks.h"
 #include "app/RunOptions.h"
 #include "app/SoundBake.h"
+#include "app/UsageError.h"
 #include "app/WindowRunner.h"
 #include "levelgen/LevelGenerator.h"
 #include "platform/analytics/AnalyticsConfig.h"
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
 #endif
     CLI::App app{"Wobble Road: guide a crowd of jelly runners along a winding road."};
     RunOptions options;
-    app.add_flag("--headless", options.headless, "run without a window, one fixed step per frame");
-    app.add_option("--frames", options.frames, "stop after N frames")->check(WholeNumberFrom(0, MaxFrames));
+    CLI::Option* headless =
+        app.add_flag("--headless", options.headless, "run without a window, one fixed step per frame");
+    CLI::Option* frames = app.add_option("--frames", options.frames, "stop after N frames")
+                              ->check(WholeNumberFrom(0, MaxFrames));
     app.add_option("--seconds", options.seconds, "stop after S seconds of game time")
         ->check(NumberFrom(0.0, MaxSeconds));
     app.add_option("--scene", options.scene, "scene file (default: assets/scene.json)");
@@ -38,16 +41,18 @@ int main(int argc, char** argv) {
                    "folder for saved data (default: $XDG_DATA_HOME/wobble-road)");
     app.add_option("--seed", options.seed, "seed of the random source")->check(UnsignedWholeNumber());
     std::string window;
-    app.add_option("--window", window, "window size in pixels, WxH (default 540x960)");
-    app.add_option("--screenshot", options.screenshot, "save the last frame as PNG (with --frames N)");
+    app.add_option("--window", window, "window size in pixels, WxH (default 540x960)")->check(WindowSize());
+    app.add_option("--screenshot", options.screenshot, "save the last frame as PNG (with --frames N)")
+        ->needs(frames)
+        ->excludes(headless);
     app.add_flag("--debug-overlay", options.debugOverlay,
                  "start with the debug overlay shown (F3 toggles it)");
     app.add_option("--taps", options.tapsFile,
-                   "scripted input: a frame per line (a tap), or NAME@FRAME (a press)");
+                   "scripted input: a frame per line (a tap), or NAME@FRAME (a press)")
+        ->check(ExistingFile());
     app.add_option("--press", options.presses,
-                   "press a screen button at a frame: play, next, replay, restart, tap-to-start, "
-                   "settings, sound, music, vibration, share-data, close-settings, consent-yes, "
-                   "consent-no (NAME@FRAME, repeatable)");
+                   "press a screen button at a frame (NAME@FRAME, repeatable; the buttons are below)")
+        ->check(Press());
     app.add_option("--report", options.reportFile,
                    "write a JSON line about the run at its end (- for stdout)");
     app.add_option("--record-taps", options.recordTapsFile,
@@ -64,11 +69,18 @@ int main(int argc, char** argv) {
     app.add_option("--analytics-url", options.analyticsUrl,
                    "send analytics events to this http:// or https:// endpoint (with the player's yes)");
     bool checkLevels = false;
-    app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
+    CLI::Option* check =
+        app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
     std::string checkRange, generatedRange;
-    app.add_option("--levels", checkRange, "with --check-levels: only these level numbers (A-B, from 1)");
+    CLI::Option* levels =
+        app.add_option("--levels", checkRange, "with --check-levels: only these level numbers (A-B, from 1)")
+            ->check(LevelRange())
+            ->needs(check);
     app.add_option("--generated", generatedRange,
-                   "with --check-levels: these generated level numbers (A-B, after the hand-made ones)");
+                   "with --check-levels: these generated level numbers (A-B, after the hand-made ones)")
+        ->check(LevelRange())
+        ->needs(check)
+        ->excludes(levels);
 
     CLI::App* bake =
         app.add_subcommand("bake", "join the roads and scatter the decorations of level sources");
@@ -76,7 +88,8 @@ int main(int argc, char** argv) {
     bake->add_option("sources", bakeSources, "level sources (default: every assets/levels/src/*.json)");
     std::string arrowsReport;
     bake->add_option("--arrows", arrowsReport,
-                     "first place the arrows from a --check-levels --report file, then bake what changed");
+                     "first place the arrows from a --check-levels --report file, then bake what changed")
+        ->check(ExistingFile());
     CLI::App* bakeSounds = app.add_subcommand("bake-sounds", "synthesise the game's sounds into WAV files");
     std::string soundDir;
     bakeSounds->add_option("dir", soundDir, "where to write them (default: assets/sounds/)");
@@ -86,10 +99,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> reportFiles;
     report->add_option("files", reportFiles, "outbox.jsonl or NDJSON files")
         ->required()
-        ->check(CLI::ExistingFile);
+        ->check(ExistingFile());
     std::string reportFormat = "table";
-    report->add_option("--format", reportFormat, "table (default) or json")
-        ->check(CLI::IsMember({"table", "json"}));
+    report->add_option("--format", reportFormat, "table (default) or json")->check(OneOf({"table", "json"}));
     CLI::App* generate = app.add_subcommand("generate", "write the generated level of a level number");
     int generateNumber = LevelGen::FirstGeneratedNumber;
     uint64_t generateSeed = LevelGen::GameSeed;
@@ -99,7 +111,14 @@ int main(int argc, char** argv) {
         ->check(WholeNumberFrom(1, std::numeric_limits<int32_t>::max()));
     generate->add_option("--seed", generateSeed, "seed (default: the game's)")->check(UnsignedWholeNumber());
     generate->add_option("--out", generateOut, "file to write (default: standard output)");
-    CLI11_PARSE(app, argc, argv);
+    app.footer(PressHelp() + "\n" + ExitStatusHelp());
+    for (CLI::App* command : {bake, bakeSounds, report, generate})
+        command->footer(ExitStatusHelp());
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return ExitAfterParse(app, e);
+    }
 
     options.storeLevel = !noStoreLevel;
     if (std::string error; !CheckAnalyticsUrl(options.analyticsUrl, error)) {
@@ -110,37 +129,21 @@ int main(int argc, char** argv) {
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
     if (report->parsed()) return RunAnalyticsReport(reportFiles, reportFormat);
     if (generate->parsed()) return RunGenerate(generateNumber, generateSeed, generateOut);
+    // Both were checked as the command line was read.
     if (!checkRange.empty() || !generatedRange.empty()) {
-        const std::string& range = generatedRange.empty() ? checkRange : generatedRange;
-        if (!checkLevels || (!checkRange.empty() && !generatedRange.empty()) ||
-            !ParseLevelRange(range, options.checkFirst, options.checkLast)) {
-            std::cerr
-                << "wobble-road: --levels A-B or --generated A-B (level numbers from 1, A <= B) go with "
-                   "--check-levels, one of them\n";
-            return 1;
-        }
+        ParseLevelRange(generatedRange.empty() ? checkRange : generatedRange, options.checkFirst,
+                        options.checkLast);
         options.checkGenerated = !generatedRange.empty();
     }
     if (checkLevels) return RunLevelCheck(options);
 
-    if (!window.empty() && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {
-        std::cerr << "wobble-road: --window wants WxH, e.g. 540x960\n";
-        return 1;
-    }
+    if (!window.empty()) ParseWindowSize(window, options.windowWidth, options.windowHeight);
     if (options.headless) {
-        if (!options.screenshot.empty()) {
-            std::cerr << "wobble-road: --screenshot needs the window; drop --headless\n";
-            return 1;
-        }
 #ifdef __EMSCRIPTEN__
         return RunWebHeadless(options);
 #else
         return RunHeadless(options);
 #endif
-    }
-    if (!options.screenshot.empty() && !options.frames) {
-        std::cerr << "wobble-road: --screenshot needs --frames N\n";
-        return 1;
     }
     return RunWindowed(options);
 }

@@ -2,32 +2,12 @@
 
 #include <charconv>
 #include <fstream>
-#include <map>
 
 #include "platform/scene/Scene.h"
 
 namespace {
-const std::map<std::string, std::string>& Buttons() {
-    static const std::map<std::string, std::string> buttons{
-        {"play", "Canvas/MainPanel/Play"},
-        {"next", "Canvas/LevelUpPanel/Next"},
-        {"replay", "Canvas/HudPanel/Replay"},
-        {"restart", "Canvas/GameOverPanel/Restart"},
-        {"tap-to-start", "Canvas/HudPanel/TapToStart"},
-        {"settings", "Canvas/MainPanel/Gear"},
-        {"sound", "Canvas/SettingsPanel/Dialog/Card/Sound"},
-        {"music", "Canvas/SettingsPanel/Dialog/Card/Music"},
-        {"vibration", "Canvas/SettingsPanel/Dialog/Card/Vibration"},
-        {"share-data", "Canvas/SettingsPanel/Dialog/Card/Share"},
-        {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close"},
-        {"consent-yes", "Canvas/MainPanel/Consent/Yes"},
-        {"consent-no", "Canvas/MainPanel/Consent/No"},
-        {"shop", "Canvas/MainPanel/Shop"},
-        {"close", "Canvas/ShopPanel/Dialog/Card/Close"},
-        {"gift", "Canvas/MainPanel/GiftPanel/Card/Take"},
-        {"wear-new", "Canvas/LevelUpPanel/Reward/LookBar/NewLook/Wear"}};
-    return buttons;
-}
+// The shop's looks are numbered from 1, as its cards stand: buy-N and wear-N.
+constexpr int ShopLooks = 8;
 
 bool ParseFrame(const std::string& text, int64_t& frame) {
     const char* end = text.data() + text.size();
@@ -40,7 +20,57 @@ std::string Trim(const std::string& s) {
     if (a == std::string::npos) return "";
     return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
 }
+
+// A numbered button's name or path for the number n: "buy-N" -> "buy-3", ".../Look{N}/Buy" ->
+// ".../Look3/Buy".
+std::string WithNumber(const std::string& pattern, const char* mark, int n) {
+    std::string text = pattern;
+    const size_t at = text.rfind(mark);
+    if (at != std::string::npos) text.replace(at, std::char_traits<char>::length(mark), std::to_string(n));
+    return text;
+}
+
+// The number a name gives a numbered button ("buy-3" for "buy-N"), or 0 when it names none of its numbers.
+int NumberIn(const std::string& name, const PressButton& button) {
+    const std::string prefix(button.name, std::char_traits<char>::length(button.name) - 1);
+    if (name.rfind(prefix, 0) != 0) return 0;
+    const std::string digits = name.substr(prefix.size());
+    int n = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || ptr != digits.data() + digits.size() || n < 1 || n > button.count ||
+        digits != std::to_string(n))
+        return 0;
+    return n;
+}
 } // namespace
+
+const std::vector<PressButton>& PressButtons() {
+    static const std::vector<PressButton> buttons{
+        {"play", "Canvas/MainPanel/Play", "PLAY on the start screen"},
+        {"next", "Canvas/LevelUpPanel/Next", "NEXT after a win"},
+        {"replay", "Canvas/HudPanel/Replay", "RETRY during play"},
+        {"restart", "Canvas/GameOverPanel/Restart", "TRY AGAIN after a loss"},
+        {"tap-to-start", "Canvas/HudPanel/TapToStart", "the tap to start of a level"},
+        {"settings", "Canvas/MainPanel/Gear", "the gear: opens the settings"},
+        {"sound", "Canvas/SettingsPanel/Dialog/Card/Sound", "the settings' sound switch"},
+        {"music", "Canvas/SettingsPanel/Dialog/Card/Music", "the settings' music switch"},
+        {"vibration", "Canvas/SettingsPanel/Dialog/Card/Vibration", "the settings' vibration switch"},
+        {"share-data", "Canvas/SettingsPanel/Dialog/Card/Share",
+         "the settings' switch for sharing play data"},
+        {"close-settings", "Canvas/SettingsPanel/Dialog/Card/Close", "closes the settings"},
+        {"consent-yes", "Canvas/MainPanel/Consent/Yes", "yes to sharing play data"},
+        {"consent-no", "Canvas/MainPanel/Consent/No", "no to sharing play data"},
+        {"shop", "Canvas/MainPanel/Shop", "opens the shop"},
+        {"buy-N", "Canvas/ShopPanel/Dialog/Card/Items/Look{N}/Buy", "buys the shop's N-th look (1 to 8)",
+         ShopLooks},
+        {"wear-N", "Canvas/ShopPanel/Dialog/Card/Items/Look{N}/Wear", "wears the shop's N-th look (1 to 8)",
+         ShopLooks},
+        {"close", "Canvas/ShopPanel/Dialog/Card/Close", "closes the shop"},
+        {"gift", "Canvas/MainPanel/GiftPanel/Card/Take", "takes the daily gift"},
+        {"wear-new", "Canvas/LevelUpPanel/Reward/LookBar/NewLook/Wear",
+         "wears the look a win just unlocked"}};
+    return buttons;
+}
 
 bool ReadTapsFile(const std::string& file, PlayScript& script, std::string& error) {
     std::ifstream in(file);
@@ -75,42 +105,26 @@ bool ReadTapsFile(const std::string& file, PlayScript& script, std::string& erro
 bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& error) {
     const size_t at = text.find('@');
     if (at == std::string::npos || !ParseFrame(text.substr(at + 1), press.frame)) {
-        error = "--press wants NAME@FRAME, e.g. play@10; got \"" + text + "\"";
+        error = "expected NAME@FRAME, e.g. play@10; got \"" + text + "\"";
         return false;
     }
     press.button = text.substr(0, at);
     if (ButtonPath(press.button).empty()) {
-        error = "--press: unknown button \"" + press.button +
-                "\" (play, next, replay, restart, tap-to-start, settings, sound, music, vibration, "
-                "share-data, close-settings, consent-yes, consent-no, shop, buy-N, wear-N, close, gift, wear-new)";
+        std::string names;
+        for (const PressButton& b : PressButtons())
+            names += (names.empty() ? "" : ", ") + std::string(b.name);
+        error = "unknown button \"" + press.button + "\" (" + names + ")";
         return false;
     }
     return true;
 }
 
-namespace {
-// The shop's looks are numbered from 1, as its cards stand: buy-N and wear-N.
-constexpr int ShopLooks = 8;
-
-std::string ShopItemButton(const std::string& name) {
-    for (const char* kind : {"buy-", "wear-"}) {
-        const std::string prefix = kind;
-        if (name.rfind(prefix, 0) != 0) continue;
-        const std::string digits = name.substr(prefix.size());
-        int n = 0;
-        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec != std::errc() || ptr != digits.data() + digits.size() || n < 1 || n > ShopLooks ||
-            digits != std::to_string(n))
-            return "";
-        return "Canvas/ShopPanel/Dialog/Card/Items/Look" + digits + (prefix == "buy-" ? "/Buy" : "/Wear");
+std::string ButtonPath(const std::string& name) {
+    for (const PressButton& b : PressButtons()) {
+        if (b.count == 0 && name == b.name) return b.path;
+        if (const int n = b.count > 0 ? NumberIn(name, b) : 0) return WithNumber(b.path, "{N}", n);
     }
     return "";
-}
-} // namespace
-
-std::string ButtonPath(const std::string& name) {
-    auto it = Buttons().find(name);
-    return it == Buttons().end() ? ShopItemButton(name) : it->second;
 }
 
 GameObject* FindButtonObject(Scene& scene, const std::string& name) {
@@ -123,13 +137,11 @@ GameObject* FindButtonObject(Scene& scene, const std::string& name) {
 }
 
 std::string ButtonName(const std::string& path) {
-    for (const auto& [name, buttonPath] : Buttons())
-        if (buttonPath == path) return name;
-    for (int n = 1; n <= ShopLooks; ++n)
-        for (const char* kind : {"buy-", "wear-"}) {
-            const std::string name = kind + std::to_string(n);
-            if (ShopItemButton(name) == path) return name;
-        }
+    for (const PressButton& b : PressButtons()) {
+        if (b.count == 0 && path == b.path) return b.name;
+        for (int n = 1; n <= b.count; ++n)
+            if (WithNumber(b.path, "{N}", n) == path) return WithNumber(b.name, "N", n);
+    }
     return "";
 }
 

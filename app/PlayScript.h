@@ -19,6 +19,16 @@ struct PlayScript {
 bool ReadTapsFile(const std::string& file, PlayScript& script, std::string& error);
 // "NAME@FRAME". False with a message for an unknown button or a bad frame.
 bool ParsePress(const std::string& text, PlayScript::Press& press, std::string& error);
+// A screen button a script can press, by name. A name ending in "-N" stands for N = 1 .. `count` (the
+// shop's cards), and the "{N}" of its path for the same number.
+struct PressButton {
+    const char* name;
+    const char* path;
+    const char* what; // where it is, for --help
+    int count = 0;
+};
+// Every button ParsePress accepts, in the order --help lists them.
+const std::vector<PressButton>& PressButtons();
 // The scene path of a named screen button, or "" for an unknown name; and the name of a path.
 std::string ButtonPath(const std::string& name);
 std::string ButtonName(const std::string& path);

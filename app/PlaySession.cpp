@@ -5,6 +5,7 @@
 
 #include "app/RunReport.h"
 #include "app/SceneSetup.h"
+#include "app/UsageError.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsConfig.h"
 #include "platform/app/DataDir.h"
@@ -52,15 +53,13 @@ bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* wi
     PlayScript script;
     std::string error;
     if (!options.tapsFile.empty() && !ReadTapsFile(options.tapsFile, script, error)) {
-        std::cerr << "wobble-road: " << error << "\n";
-        _status = 1;
+        _status = UsageError("--taps", error);
         return false;
     }
     for (const std::string& text : options.presses) {
         PlayScript::Press press;
         if (!ParsePress(text, press, error)) {
-            std::cerr << "wobble-road: " << error << "\n";
-            _status = 1;
+            _status = UsageError("--press", error);
             return false;
         }
         script.presses.push_back(press);

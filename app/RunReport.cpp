@@ -4,6 +4,7 @@
 
 #include "camera/PlayerCenterOnSplineProvider.h"
 #include "crowd/PlayerGroupManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
 #include "meta/Rewards.h"
@@ -12,9 +13,10 @@
 void RunReport::OnEndOfFrame() {
     Scene& scene = GetScene();
     if (!_subscribed) {
-        if (auto* game = scene.FindFirst<GameManager>()) {
-            _wonSubscription = game->LevelCompletedEvent.Listen(this, &RunReport::OnWon);
-            _lostSubscription = game->LevelFailEvent.Listen(this, &RunReport::OnLost);
+        if (scene.FindFirst<GameManager>()) {
+            GameFlowEvents& flow = scene.Service<GameFlowEvents>();
+            _wonSubscription = flow.LevelCompletedEvent.Listen(this, &RunReport::OnWon);
+            _lostSubscription = flow.LevelFailEvent.Listen(this, &RunReport::OnLost);
             if (auto* levels = scene.FindFirst<LevelManager>())
                 _loadedSubscription = levels->LevelLoadedEvent.Listen(this, &RunReport::OnLevelLoaded);
             _subscribed = true;

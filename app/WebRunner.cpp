@@ -13,6 +13,7 @@
 #include "app/DrawScale.h"
 #include "app/PlaySession.h"
 #include "app/RunOptions.h"
+#include "app/UsageError.h"
 #include "app/WebRunner.h"
 #include "app/WindowRunner.h"
 #include "platform/audio/AudioService.h"
@@ -179,9 +180,8 @@ void SynthesiseWebSounds() {
 
 int RunWebHeadless(const RunOptions& options) {
     if (!options.frames && !options.seconds && !options.stopAtOutcome) {
-        std::cerr << "wobble-road: --headless needs --frames N, --seconds S or --until-outcome\n";
-        WebRunEnded(1);
-        return 1;
+        WebRunEnded(UsageError("--headless", "needs --frames N, --seconds S or --until-outcome"));
+        return UsageErrorStatus;
     }
     gHeadless = new HeadlessRun;
     HeadlessRun& run = *gHeadless;

@@ -4,13 +4,13 @@
 
 #include "camera/PlayersCenterProvider.h"
 #include "core/Maths.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/debug/DebugDraw.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(CameraFollower) {
-    type.Field("_gameManager", &CameraFollower::_gameManager)
-        .Field("_target", &CameraFollower::_target)
+    type.Field("_target", &CameraFollower::_target)
         .Field("_offset", &CameraFollower::_offset)
         .Field("_positionSmoothTime", &CameraFollower::_positionSmoothTime)
         .Field("_shouldUpdateFov", &CameraFollower::_shouldUpdateFov)
@@ -43,7 +43,7 @@ glm::vec3 CameraFollower::CalculateTargetPosition() {
 }
 
 void CameraFollower::FollowStep() {
-    if (!_gameManager || !_gameManager->IsGameStarted()) return;
+    if (!GetScene().Service<GameFlowEvents>().IsGameStarted()) return;
     CalculateTargetPosition();
     Transform& t = GetTransform();
     t.SetPosition(Maths::SmoothDamp(t.Position(), _targetPosition, _smoothVelocity, _positionSmoothTime,

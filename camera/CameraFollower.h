@@ -5,7 +5,6 @@
 #include "platform/data/Reflection.h"
 
 class Camera;
-class GameManager;
 class PlayersCenterProvider;
 
 // Keeps its object at an offset from the crowd centre while a level is played, snapping when it is far
@@ -24,7 +23,6 @@ class CameraFollower : public Component {
     void OnDrawDebug(DebugDraw& draw) override;
 
 private:
-    Ref<GameManager> _gameManager;
     Ref<GameObject> _target;
     glm::vec3 _offset{0.0f};
     float _positionSmoothTime = 0.2f;

@@ -5,7 +5,7 @@
 #include "camera/PlayerCenterOnSplineProvider.h"
 #include "camera/PlayersCenterProvider.h"
 #include "core/Maths.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/debug/DebugDraw.h"
 #include "platform/spline/SplinePath.h"
 
@@ -26,12 +26,12 @@ WR_REGISTER_COMPONENT(CameraMover) {
 }
 
 void CameraMover::OnCreated() {
-    _gameManager = &GameManager::Instance();
     _playerCenterOnSplineProvider = &PlayerCenterOnSplineProvider::Instance();
     _playersCenterProvider = &PlayersCenterProvider::Instance();
     _leftMostForward = Maths::AngleAxis(LeftMostAngle, Maths::Up) * Maths::Forward;
     _rightMostForward = Maths::AngleAxis(RightMostAngle, Maths::Up) * Maths::Forward;
-    _startRunningSubscription = _gameManager->StartRunningEvent.Listen(this, &CameraMover::OnStartRunning);
+    _startRunningSubscription =
+        GetScene().Service<GameFlowEvents>().StartRunningEvent.Listen(this, &CameraMover::OnStartRunning);
 }
 
 void CameraMover::SetSplinePath(SplinePath& path) {

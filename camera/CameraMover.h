@@ -5,7 +5,6 @@
 #include "platform/data/Reflection.h"
 #include "platform/spline/PathSample.h"
 
-class GameManager;
 class PlayerCenterOnSplineProvider;
 class PlayersCenterProvider;
 class SplinePath;
@@ -44,7 +43,6 @@ private:
     bool _shouldDrawGizmos = false;
     float _forwardOffsetPercentage = 0.035f;
     float _positionOffsetPercentage = 0.06f;
-    Ref<GameManager> _gameManager;
     Subscription _startRunningSubscription;
     Ref<PlayerCenterOnSplineProvider> _playerCenterOnSplineProvider;
     Ref<PlayersCenterProvider> _playersCenterProvider;

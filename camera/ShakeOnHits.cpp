@@ -4,7 +4,7 @@
 
 #include "camera/ShakeableTransform.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 
 WR_REGISTER_COMPONENT(ShakeOnHits) {
     type.Field("_hitTrauma", &ShakeOnHits::_hitTrauma)
@@ -17,8 +17,8 @@ WR_REGISTER_COMPONENT(ShakeOnHits) {
 void ShakeOnHits::OnStart() {
     _group = &PlayerGroupManager::Instance();
     _leftSubscription = _group->PlayerLeftEvent.Listen(this, &ShakeOnHits::OnPlayerLeft);
-    _gameManager = &GameManager::Instance();
-    _lossSubscription = _gameManager->LevelFailEvent.Listen(this, &ShakeOnHits::OnLoss);
+    _lossSubscription =
+        GetScene().Service<GameFlowEvents>().LevelFailEvent.Listen(this, &ShakeOnHits::OnLoss);
 }
 
 void ShakeOnHits::OnPlayerLeft(glm::vec3, bool struck) {

@@ -4,7 +4,6 @@
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
 
-class GameManager;
 class PlayerGroupManager;
 class ShakeableTransform;
 
@@ -28,7 +27,6 @@ private:
 
     Ref<PlayerGroupManager> _group;
     Subscription _leftSubscription;
-    Ref<GameManager> _gameManager;
     Subscription _lossSubscription;
     int _struckThisFrame = 0;
 };

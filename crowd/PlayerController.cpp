@@ -5,7 +5,6 @@
 #include "core/Maths.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "jelly/JellyController.h"
-#include "meta/RunnerLook.h"
 #include "platform/debug/DebugDraw.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/ParticleSystem.h"
@@ -182,9 +181,8 @@ void PlayerController::RotateOnTap() {
     Ref<GameObject> trail;
     if (_driftTrail) {
         GameObject& copy = GetScene().Instantiate(_driftTrail, &GetTransform());
-        if (const RunnerLook* look = GetComponent<RunnerLook>())
-            if (ParticleSystem* particles = copy.GetComponent<ParticleSystem>())
-                look->TintDriftTrail(*particles);
+        if (ParticleSystem* particles = copy.GetComponent<ParticleSystem>())
+            DriftTrailEvent.Raise(*particles);
         copy.SetActive(true);
         trail = &copy;
     }

@@ -5,6 +5,7 @@
 #include "platform/tween/Tween.h"
 
 class JellyController;
+class ParticleSystem;
 class PlayerDirectionManager;
 class RigidBody;
 
@@ -12,6 +13,9 @@ class RigidBody;
 // turns it by torque through the marker's angle while it slides, then counter-steers and settles.
 class PlayerController : public Component {
     WR_COMPONENT(PlayerController)
+
+    // A drift's puff trail was made, before it shows: the runner's look colours it.
+    Event<ParticleSystem&> DriftTrailEvent;
 
     void StartGame();
     void StopMovement() { _controllerState.isStarted = false; }

@@ -5,14 +5,14 @@
 #include "crowd/Player.h"
 #include "crowd/PlayerController.h"
 #include "crowd/PlayerCreationManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
+#include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(PlayerGroupManager) {}
 
 void PlayerGroupManager::OnCreated() {
-    _gameManager = &GameManager::Instance();
-    _startRunningSubscription =
-        _gameManager->StartRunningEvent.Listen(this, &PlayerGroupManager::OnStartRunning);
+    _startRunningSubscription = GetScene().Service<GameFlowEvents>().StartRunningEvent.Listen(
+        this, &PlayerGroupManager::OnStartRunning);
 }
 
 void PlayerGroupManager::OnStartRunning() {

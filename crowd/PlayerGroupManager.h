@@ -6,7 +6,6 @@
 #include "platform/data/Reflection.h"
 #include "platform/scene/Singleton.h"
 
-class GameManager;
 class Player;
 
 // The crowd: the runners that still count, in order of creation. Starts the run, reports the first
@@ -32,7 +31,6 @@ class PlayerGroupManager : public Singleton<PlayerGroupManager> {
 private:
     void OnStartRunning();
 
-    Ref<GameManager> _gameManager;
     Subscription _startRunningSubscription;
     std::vector<Player*> _currentPlayers;
     // Every runner of the level, also those that left the crowd (off the road, past the finish): a new

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 
@@ -18,8 +18,8 @@ constexpr double TwoPi = 6.283185307179586;
 }
 
 void SlidingObstacle::OnCreated() {
-    if (GameManager* game = GetScene().FindFirst<GameManager>())
-        _startRunningSubscription = game->StartRunningEvent.Listen(this, &SlidingObstacle::OnStartRunning);
+    _startRunningSubscription =
+        GetScene().Service<GameFlowEvents>().StartRunningEvent.Listen(this, &SlidingObstacle::OnStartRunning);
 }
 
 void SlidingObstacle::OnStart() {

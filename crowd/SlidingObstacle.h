@@ -4,7 +4,6 @@
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
 
-class GameManager;
 class RigidBody;
 
 // A block that slides from side to side across the road, on a kinematic body, once the crowd runs: its

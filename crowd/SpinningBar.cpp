@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RigidBody.h"
@@ -28,8 +28,8 @@ constexpr double TwoPi = 6.283185307179586;
 }
 
 void SpinningBar::OnCreated() {
-    _game = GetScene().FindFirst<GameManager>();
-    if (_game) _game->StartRunningEvent.Subscribe(this, &SpinningBar::OnStartRunning);
+    _startRunningSubscription =
+        GetScene().Service<GameFlowEvents>().StartRunningEvent.Listen(this, &SpinningBar::OnStartRunning);
     // The arm's view and its collider both reach _armLength each way.
     if (GameObject* arm = _arm.Get()) {
         glm::vec3 s = arm->GetTransform().LocalScale();
@@ -53,10 +53,6 @@ void SpinningBar::OnPhysicsStep() {
     if (_running) _elapsed += GetScene().GetTime().fixedDeltaTime;
     const double angle = TwoPi * (_elapsed / _period + _phase);
     body->MoveRotation(_rest * glm::angleAxis(static_cast<float>(angle), glm::vec3(0.0f, 1.0f, 0.0f)));
-}
-
-void SpinningBar::OnDestroyed() {
-    if (_game) _game->StartRunningEvent.Unsubscribe(this, &SpinningBar::OnStartRunning);
 }
 
 void SpinningBar::OnStrike() {

@@ -2,9 +2,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
+#include "core/Event.h"
 #include "platform/data/Reflection.h"
 
-class GameManager;
 class RigidBody;
 
 // A bar that sweeps round a post in the middle of the road, on a kinematic body, once the crowd runs:
@@ -16,7 +16,6 @@ class SpinningBar : public Component {
     void OnCreated() override;
     void OnStart() override;
     void OnPhysicsStep() override;
-    void OnDestroyed() override;
     // A runner struck the bar: it rings, at most once per 0.12 s.
     void OnStrike();
 
@@ -30,7 +29,7 @@ private:
     float _phase = 0.0f;     // 0..1 of a turn at the start of the run
     std::string _sound = "sounds/blade.wav";
 
-    GameManager* _game = nullptr;
+    Subscription _startRunningSubscription;
     glm::quat _rest{1.0f, 0.0f, 0.0f, 0.0f};
     bool _running = false;
     double _elapsed = 0.0;

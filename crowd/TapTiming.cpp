@@ -6,7 +6,6 @@
 #include "crowd/MarkerArrow.h"
 #include "crowd/Player.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/Level.h"
 #include "platform/scene/Scene.h"
 #include "platform/spline/SplinePath.h"
 
@@ -22,12 +21,9 @@ std::optional<glm::vec3> CrowdCentre(Scene& scene) {
     return centre;
 }
 
-std::vector<MarkerArrow*> MarkersInRoadOrder(Scene& scene) {
+std::vector<MarkerArrow*> MarkersInRoadOrder(GameObject& level, const SplinePath* road) {
     std::vector<MarkerArrow*> markers;
-    Level* level = scene.FindFirst<Level>();
-    const SplinePath* road = level ? level->GetSplinePath() : nullptr;
-    if (!level) return markers;
-    level->GetGameObject().GetComponentsInChildren(markers);
+    level.GetComponentsInChildren(markers);
     if (!road) return markers;
     std::vector<std::pair<double, MarkerArrow*>> keyed;
     for (MarkerArrow* m : markers)

@@ -1,5 +1,6 @@
 #include "flow/GameManager.h"
 
+#include "events/GameFlowEvents.h"
 #include "flow/LevelManager.h"
 #include "platform/scene/Scene.h"
 #include "ui/UIController.h"
@@ -26,36 +27,46 @@ void GameManager::OnStart() {
     }
 }
 
+GameFlowEvents& GameManager::Events() {
+    return GetScene().Service<GameFlowEvents>();
+}
+
 void GameManager::OnPlay() {
-    StartRunningEvent.Raise();
+    Events().StartRunningEvent.Raise();
     OnGameStart();
 }
 
+void GameManager::DispatchStartRunningEvent() {
+    Events().StartRunningEvent.Raise();
+}
+
 void GameManager::OnGameStart() {
-    _isGameStarted = true;
+    Events()._isGameStarted = true;
     _uiController->UpdateCurrentLevelText(_levelManager->GetCurrentLevel());
-    LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelStartEvent.Raise(_levelManager->CurrentLevelIndex());
 }
 
 void GameManager::OnLevelProgressUpdate(float completeRatio) {
     _uiController->OnProgressUpdated(completeRatio);
+    Events().LevelProgressUpdateEvent.Raise(completeRatio);
 }
 
 void GameManager::OnLevelUp(int32_t) {
-    _isGameStarted = false;
+    Events()._isGameStarted = false;
     _uiController->ShowLevelUp();
-    LevelCompletedEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelCompletedEvent.Raise(_levelManager->CurrentLevelIndex());
 }
 
 void GameManager::OnGameOver() {
-    if (!_isGameStarted) return;
-    _isGameStarted = false;
-    LevelFailEvent.Raise(_levelManager->CurrentLevelIndex());
+    GameFlowEvents& events = Events();
+    if (!events._isGameStarted) return;
+    events._isGameStarted = false;
+    events.LevelFailEvent.Raise(_levelManager->CurrentLevelIndex());
     StartRoutine(DelayedRestart());
 }
 
 void GameManager::OnReplay() {
-    LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
+    Events().LevelRestartEvent.Raise(_levelManager->CurrentLevelIndex());
     _levelManager->LoadCurrentLevel();
     StartLevelAfterDelay();
 }

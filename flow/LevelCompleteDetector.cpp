@@ -2,12 +2,11 @@
 
 #include "camera/PlayerCenterOnSplineProvider.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(LevelCompleteDetector) {
-    type.Field("_gameManager", &LevelCompleteDetector::_gameManager)
-        .Button("TestFail", &LevelCompleteDetector::TestFail)
+    type.Button("TestFail", &LevelCompleteDetector::TestFail)
         .Button("TestComplete", &LevelCompleteDetector::TestComplete)
         .Button("TestProgress", &LevelCompleteDetector::TestProgress);
 }
@@ -23,7 +22,7 @@ void LevelCompleteDetector::OnCreated() {
 
 void LevelCompleteDetector::OnFrame() {
     if (GetTime().frameCount % 3 != 0) return; // frames 0, 3, 6, ...
-    if (!_gameManager || !_gameManager->IsGameStarted()) return;
+    if (!GetScene().Service<GameFlowEvents>().IsGameStarted()) return;
     LevelProgressUpdateEvent.Raise(_playerCenterOnSplineProvider->ProjectionPercentage());
 }
 
@@ -33,5 +32,5 @@ void LevelCompleteDetector::OnLevelComplete() {
 }
 
 void LevelCompleteDetector::OnAllPlayersKilled() {
-    if (_gameManager && _gameManager->IsGameStarted()) LevelFailedEvent.Raise();
+    if (GetScene().Service<GameFlowEvents>().IsGameStarted()) LevelFailedEvent.Raise();
 }

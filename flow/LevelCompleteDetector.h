@@ -2,7 +2,6 @@
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
 
-class GameManager;
 class PlayerGroupManager;
 class PlayerCenterOnSplineProvider;
 
@@ -26,7 +25,6 @@ class LevelCompleteDetector : public Component {
 private:
     void OnAllPlayersKilled();
 
-    Ref<GameManager> _gameManager;
     Ref<PlayerGroupManager> _playerGroupManager;
     Ref<PlayerCenterOnSplineProvider> _playerCenterOnSplineProvider;
     Subscription _allKilledSubscription, _finishSubscription;

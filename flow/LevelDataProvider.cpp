@@ -5,8 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Random.h"
+#include "events/GameFlowEvents.h"
 #include "levelgen/LevelGenerator.h"
 #include "platform/data/MemoryPrefab.h"
+#include "platform/scene/Scene.h"
 
 WR_REGISTER_RECORD(LevelData) {
     record.Field("levelTemplate", &LevelData::levelTemplate);
@@ -26,6 +28,10 @@ WR_REGISTER_COMPONENT(LevelDataProvider) {
                     return "catalogue entry " + std::to_string(i) + " has no level template";
             return "";
         });
+}
+
+void LevelDataProvider::OnCreated() {
+    GetScene().Service<GameFlowEvents>()._catalogueCount = _levelData.Count();
 }
 
 const LevelData& LevelDataProvider::GetLevelData(int index) {

@@ -13,6 +13,8 @@ class LevelDataProvider : public Component {
     int LastEntry() const { return _lastEntry; }
     bool Generates() const { return _generateAfter; }
 
+    void OnCreated() override;
+
 private:
     ReorderableLevelData _levelData;
     int _fixedLevelIndex = -1;

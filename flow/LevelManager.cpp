@@ -8,6 +8,7 @@
 #include "camera/PlayersCenterProvider.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/FinishLine.h"
 #include "flow/Level.h"
 #include "flow/LevelCompleteDetector.h"
@@ -55,12 +56,13 @@ void LevelManager::OnCreated() {
     _tutorialManager = &TutorialManager::Instance();
 
     _storeProgress = !gUnstoredLevel;
-    _currentLevelIndex = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
-    if (_currentLevelIndex < 0) {
+    int index = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
+    if (index < 0) {
         spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
-                     _currentLevelIndex);
-        _currentLevelIndex = 0;
+                     index);
+        index = 0;
     }
+    SetCurrentLevelIndex(index);
 
     LevelCompleteDetector& detector = *_levelCompleteDetector;
     _detectorSubscriptions.push_back(
@@ -81,8 +83,13 @@ void LevelManager::OnLevelCompleted() {
     LevelUpEvent.Raise(next);
 }
 
+void LevelManager::SetCurrentLevelIndex(int levelIndex) {
+    _currentLevelIndex = levelIndex;
+    GetScene().Service<GameFlowEvents>()._currentLevelIndex = levelIndex;
+}
+
 void LevelManager::LoadNextLevel() {
-    _currentLevelIndex = NextIndex();
+    SetCurrentLevelIndex(NextIndex());
     LoadLevel(_currentLevelIndex);
 }
 

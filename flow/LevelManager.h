@@ -50,6 +50,8 @@ class LevelManager : public Component {
 
 private:
     void OnLevelCompleted();
+    // The index is also what the game-flow listeners read between the level events.
+    void SetCurrentLevelIndex(int levelIndex);
     int NextIndex() const;
     void OnLevelProgressUpdate(float progress) { LevelProgressUpdateEvent.Raise(progress); }
     void OnLevelFailed() { LevelFailedEvent.Raise(); }

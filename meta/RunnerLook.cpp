@@ -1,5 +1,6 @@
 #include "meta/RunnerLook.h"
 
+#include "crowd/PlayerController.h"
 #include "meta/Looks.h"
 #include "meta/Rewards.h"
 #include "platform/render/ParticleSystem.h"
@@ -18,6 +19,8 @@ void RunnerLook::OnCreated() {
     }
     Rewards& rewards = GetScene().Service<Rewards>();
     _changed = rewards.ChangedEvent.Listen(this, &RunnerLook::Apply);
+    if (auto* controller = GetComponent<PlayerController>())
+        _driftTrail = controller->DriftTrailEvent.Listen(this, &RunnerLook::TintDriftTrail);
     Apply();
 }
 
@@ -35,7 +38,7 @@ void RunnerLook::Apply() {
     }
 }
 
-void RunnerLook::TintDriftTrail(ParticleSystem& trail) const {
+void RunnerLook::TintDriftTrail(ParticleSystem& trail) {
     const auto& looks = Looks::All();
     const int worn = GetScene().Service<Rewards>().Worn();
     if (worn < 0 || worn >= static_cast<int>(looks.size())) return;

@@ -13,13 +13,13 @@ class RunnerLook : public Component {
     void OnCreated() override;
     void Apply();
     // A drift's puff trail, made for each drift, takes the look's trail colour too (keeping its own alpha).
-    void TintDriftTrail(ParticleSystem& trail) const;
+    void TintDriftTrail(ParticleSystem& trail);
 
 private:
     Ref<GameObject> _hat;
     Ref<GameObject> _face;
     Ref<ParticleSystem> _trail;
 
-    Subscription _changed;
+    Subscription _changed, _driftTrail;
     glm::vec4 _trailStart{1.0f}, _trailEnd{1.0f}; // the template's trail colours, for plain looks
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "meta/Looks.h"
 #include "meta/Rewards.h"
 #include "platform/scene/Scene.h"
@@ -34,7 +34,7 @@ WR_REGISTER_COMPONENT(WinReward) {
 }
 
 void WinReward::OnStart() {
-    _won = GameManager::Instance().LevelCompletedEvent.Listen(this, &WinReward::OnWin);
+    _won = GetScene().Service<GameFlowEvents>().LevelCompletedEvent.Listen(this, &WinReward::OnWin);
     if (Button* wear = _wear.Get()) _wearClicked = wear->ClickedEvent.Listen(this, &WinReward::OnWear);
     _coin = GetScene().Service<AudioService>().Load(_coinSound);
     if (_newLookSwatch) _swatchSize = _newLookSwatch->GetComponent<RectTransform>()->SizeDelta();

@@ -6,8 +6,7 @@
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiEventSystem.h"
 #include "ui/GameSettings.h"
@@ -41,8 +40,8 @@ void SoundEffects::OnStart() {
     _button = audio.Load(_buttonSound);
     for (const std::string& loop : _musicLoops)
         _loops.push_back(audio.Load(loop));
-    const LevelManager* levels = GetScene().FindFirst<LevelManager>();
-    PlayMusicFor(levels ? levels->CurrentLevelIndex() : 0);
+    GameFlowEvents& flow = GetScene().Service<GameFlowEvents>();
+    PlayMusicFor(flow.CurrentLevelIndex());
 
     _directions = &PlayerDirectionManager::Instance();
     _subscriptions.push_back(_directions->TapEvent.Listen(this, &SoundEffects::OnTap));
@@ -50,12 +49,11 @@ void SoundEffects::OnStart() {
     _subscriptions.push_back(_creation->PlayerAddedEvent.Listen(this, &SoundEffects::OnPlayerAdded));
     _group = &PlayerGroupManager::Instance();
     _subscriptions.push_back(_group->PlayerLeftEvent.Listen(this, &SoundEffects::OnPlayerLeft));
-    _gameManager = &GameManager::Instance();
-    _subscriptions.push_back(_gameManager->LevelCompletedEvent.Listen(this, &SoundEffects::OnWin));
-    _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &SoundEffects::OnLoss));
+    _subscriptions.push_back(flow.LevelCompletedEvent.Listen(this, &SoundEffects::OnWin));
+    _subscriptions.push_back(flow.LevelFailEvent.Listen(this, &SoundEffects::OnLoss));
     _subscriptions.push_back(
         GetScene().Service<UiEventSystem>().ButtonPressedEvent.Listen(this, &SoundEffects::OnButton));
-    _subscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &SoundEffects::OnLevelStart));
+    _subscriptions.push_back(flow.LevelStartEvent.Listen(this, &SoundEffects::OnLevelStart));
 }
 
 void SoundEffects::OnTap() {

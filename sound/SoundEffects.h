@@ -7,7 +7,6 @@
 #include "platform/audio/AudioService.h"
 #include "platform/data/Reflection.h"
 
-class GameManager;
 class PlayerCreationManager;
 class PlayerDirectionManager;
 class PlayerGroupManager;
@@ -51,7 +50,6 @@ private:
     Ref<PlayerDirectionManager> _directions;
     Ref<PlayerCreationManager> _creation;
     Ref<PlayerGroupManager> _group;
-    Ref<GameManager> _gameManager;
     std::vector<Subscription> _subscriptions; // to the crowd's, the game's and the buttons' events
     AudioService::ClipId _tap = -1, _join = -1, _figure = -1, _hit = -1, _fall = -1, _win = -1, _lose = -1,
                          _button = -1;

@@ -7,7 +7,7 @@
 #include "camera/PlayersCenterProvider.h"
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -41,12 +41,11 @@ void CrowdCounter::OnStart() {
     _centre = &PlayersCenterProvider::Instance();
     _creation = &PlayerCreationManager::Instance();
     _addedSubscription = _creation->PlayerAddedEvent.Listen(this, &CrowdCounter::OnPlayerAdded);
-    if (GameManager* game = GetScene().FindFirst<GameManager>()) {
-        _won = game->LevelCompletedEvent.Listen(this, &CrowdCounter::OnLevelOver);
-        _lost = game->LevelFailEvent.Listen(this, &CrowdCounter::OnLevelOver);
-        _started = game->LevelStartEvent.Listen(this, &CrowdCounter::OnLevelStart);
-        _restarted = game->LevelRestartEvent.Listen(this, &CrowdCounter::OnLevelStart);
-    }
+    GameFlowEvents& flow = GetScene().Service<GameFlowEvents>();
+    _won = flow.LevelCompletedEvent.Listen(this, &CrowdCounter::OnLevelOver);
+    _lost = flow.LevelFailEvent.Listen(this, &CrowdCounter::OnLevelOver);
+    _started = flow.LevelStartEvent.Listen(this, &CrowdCounter::OnLevelStart);
+    _restarted = flow.LevelRestartEvent.Listen(this, &CrowdCounter::OnLevelStart);
     if (_badge) _badgeColor = _badge->Color();
     if (_counter) {
         _baseSize = _counter->FontSize();

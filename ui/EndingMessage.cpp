@@ -1,7 +1,6 @@
 #include "ui/EndingMessage.h"
 
-#include "flow/GameManager.h"
-#include "flow/LevelDataProvider.h"
+#include "events/GameFlowEvents.h"
 #include "platform/scene/Scene.h"
 
 WR_REGISTER_COMPONENT(EndingMessage) {
@@ -11,23 +10,21 @@ WR_REGISTER_COMPONENT(EndingMessage) {
 }
 
 void EndingMessage::OnLevelCompleted(int32_t levelIndex) {
-    const auto* levels = GetScene().FindFirst<LevelDataProvider>();
+    const int32_t levels = GetScene().Service<GameFlowEvents>().CatalogueCount();
     Text* message = _message.Get();
-    if (!levels || !message || levelIndex != levels->Count() - 1) return;
+    if (levels <= 0 || !message || levelIndex != levels - 1) return;
     std::string text = _format;
     if (const size_t at = text.find("{}"); at != std::string::npos)
-        text.replace(at, 2, std::to_string(levels->Count()));
+        text.replace(at, 2, std::to_string(levels));
     message->SetText(text);
     message->GetGameObject().SetActive(true);
     _left = _seconds;
 }
 
 void EndingMessage::OnFrame() {
-    if (!_game) {
-        _game = GetScene().FindFirst<GameManager>();
-        if (_game)
-            _completedSubscription =
-                _game->LevelCompletedEvent.Listen(this, &EndingMessage::OnLevelCompleted);
+    if (!_completedSubscription.Active()) {
+        _completedSubscription = GetScene().Service<GameFlowEvents>().LevelCompletedEvent.Listen(
+            this, &EndingMessage::OnLevelCompleted);
         if (Text* message = _message.Get()) message->GetGameObject().SetActive(false);
     }
     if (_left <= 0.0f) return;

@@ -5,8 +5,6 @@
 #include "platform/data/Reflection.h"
 #include "platform/ui/Text.h"
 
-class GameManager;
-
 // Says once, on the win of the last level of the catalogue, that every hand-made level is done
 // ("20 levels done! New roads ahead"); generated levels follow.
 class EndingMessage : public Component {
@@ -21,7 +19,6 @@ private:
     std::string _format = "{} levels done! New roads ahead"; // {} becomes the number of levels
     float _seconds = 4.0f;                                   // how long it shows, in real time
 
-    GameManager* _game = nullptr; // found once in the scene
-    Subscription _completedSubscription;
+    Subscription _completedSubscription; // taken in the first frame
     float _left = 0.0f;
 };

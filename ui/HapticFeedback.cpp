@@ -3,7 +3,7 @@
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/scene/Scene.h"
 #include "ui/GameSettings.h"
 #include "ui/VibrationManager.h"
@@ -21,9 +21,9 @@ void HapticFeedback::OnStart() {
     _subscriptions.push_back(_creation->PlayerAddedEvent.Listen(this, &HapticFeedback::OnPlayerAdded));
     _group = &PlayerGroupManager::Instance();
     _subscriptions.push_back(_group->PlayerLeftEvent.Listen(this, &HapticFeedback::OnPlayerLeft));
-    _gameManager = &GameManager::Instance();
-    _subscriptions.push_back(_gameManager->LevelCompletedEvent.Listen(this, &HapticFeedback::OnWin));
-    _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &HapticFeedback::OnLoss));
+    GameFlowEvents& flow = GetScene().Service<GameFlowEvents>();
+    _subscriptions.push_back(flow.LevelCompletedEvent.Listen(this, &HapticFeedback::OnWin));
+    _subscriptions.push_back(flow.LevelFailEvent.Listen(this, &HapticFeedback::OnLoss));
 }
 
 bool HapticFeedback::Allowed() const {

@@ -5,7 +5,6 @@
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
 
-class GameManager;
 class PlayerCreationManager;
 class PlayerDirectionManager;
 class PlayerGroupManager;
@@ -35,7 +34,6 @@ private:
     Ref<PlayerDirectionManager> _directions;
     Ref<PlayerCreationManager> _creation;
     Ref<PlayerGroupManager> _group;
-    Ref<GameManager> _gameManager;
     std::vector<Subscription> _subscriptions; // to the crowd's and the game's events
     double _lastJoin = -1e9, _lastHit = -1e9;
 };

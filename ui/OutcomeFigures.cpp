@@ -5,24 +5,20 @@
 #include <string>
 
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
+#include "events/GameFlowEvents.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Text.h"
 
 WR_REGISTER_COMPONENT(OutcomeFigures) {
-    type.Field("_levelManager", &OutcomeFigures::_levelManager)
-        .Field("_lossFigure", &OutcomeFigures::_lossFigure)
-        .Field("_winFigure", &OutcomeFigures::_winFigure);
+    type.Field("_lossFigure", &OutcomeFigures::_lossFigure).Field("_winFigure", &OutcomeFigures::_winFigure);
 }
 
 void OutcomeFigures::OnStart() {
-    if (_levelManager)
-        _subscriptions.push_back(
-            _levelManager->LevelProgressUpdateEvent.Listen(this, &OutcomeFigures::OnProgress));
-    _gameManager = &GameManager::Instance();
-    _subscriptions.push_back(_gameManager->LevelStartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
-    _subscriptions.push_back(_gameManager->LevelRestartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
-    _subscriptions.push_back(_gameManager->LevelFailEvent.Listen(this, &OutcomeFigures::OnLoss));
+    GameFlowEvents& flow = GetScene().Service<GameFlowEvents>();
+    _subscriptions.push_back(flow.LevelProgressUpdateEvent.Listen(this, &OutcomeFigures::OnProgress));
+    _subscriptions.push_back(flow.LevelStartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
+    _subscriptions.push_back(flow.LevelRestartEvent.Listen(this, &OutcomeFigures::OnLevelStart));
+    _subscriptions.push_back(flow.LevelFailEvent.Listen(this, &OutcomeFigures::OnLoss));
     _group = &PlayerGroupManager::Instance();
 }
 

@@ -4,8 +4,6 @@
 #include "core/Event.h"
 #include "platform/data/Reflection.h"
 
-class GameManager;
-class LevelManager;
 class PlayerGroupManager;
 class Text;
 
@@ -23,12 +21,10 @@ private:
     void OnLevelStart(int32_t) { _progress = 0.0f; }
     void OnLoss(int32_t level);
 
-    Ref<LevelManager> _levelManager;
     Ref<Text> _lossFigure;
     Ref<Text> _winFigure;
 
-    Ref<GameManager> _gameManager;
-    std::vector<Subscription> _subscriptions; // to the levels' and the game's events
+    std::vector<Subscription> _subscriptions; // to the game flow's events
     Ref<PlayerGroupManager> _group;
     float _progress = 0.0f;
     bool _winShown = false;

@@ -7,6 +7,7 @@
 #include "../ui/JsonScene.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/ProgressionAnalyticsHandler.h"
+#include "events/GameFlowEvents.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsTransport.h"
 #include "platform/app/DataDir.h"
@@ -24,30 +25,30 @@ std::vector<nlohmann::json> ReadOutbox(const std::filesystem::path& file) {
 struct Analytics : ::testing::Test {
     std::filesystem::path dir;
     Scene scene;
-    GameManager* game = nullptr;
+    GameFlowEvents* flow = nullptr;
 
     void SetUp() override {
         dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         DataDir::Set(dir);
     }
     void Load(bool withHandler) {
-        LoadObjects(scene, std::string(R"([ { "name": "Game", "components": [ { "type": "GameManager" } ] },
-            { "name": "Analytics", "components": [ { "type": "AnalyticsManager", "_gameManager": "Game" } )") +
+        LoadObjects(scene, std::string(R"([
+            { "name": "Analytics", "components": [ { "type": "AnalyticsManager" } )") +
                                (withHandler ? R"(, { "type": "ProgressionAnalyticsHandler" } )" : "") +
                                "] } ]");
-        game = scene.FindObject("Game")->GetComponent<GameManager>();
+        flow = &scene.Service<GameFlowEvents>();
         scene.RunFixedFrame();
     }
 };
 
 TEST_F(Analytics, StartFailStartCompleteReachTheOutboxInOrderWithOneIdentifier) {
     Load(true);
-    game->LevelStartEvent.Raise(4);
-    game->LevelFailEvent.Raise(4);
-    game->LevelStartEvent.Raise(4);
-    game->LevelCompletedEvent.Raise(4);
+    flow->LevelStartEvent.Raise(4);
+    flow->LevelFailEvent.Raise(4);
+    flow->LevelStartEvent.Raise(4);
+    flow->LevelCompletedEvent.Raise(4);
     // Not a progression event.
-    game->LevelRestartEvent.Raise(4);
+    flow->LevelRestartEvent.Raise(4);
 
     const auto events = ReadOutbox(dir / "analytics" / "outbox.jsonl");
     ASSERT_EQ(events.size(), 4u);
@@ -69,8 +70,8 @@ TEST_F(Analytics, ManagerEventsWithoutAHandlerDoNothing) {
     int forwarded = 0;
     manager.LevelCompletedEvent.Subscribe(
         Delegate<int32_t>::Lambda([&](int32_t level) { forwarded += level; }));
-    game->LevelStartEvent.Raise(1);
-    game->LevelCompletedEvent.Raise(2);
+    flow->LevelStartEvent.Raise(1);
+    flow->LevelCompletedEvent.Raise(2);
     EXPECT_EQ(forwarded, 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "analytics" / "outbox.jsonl"));
 }

@@ -7,6 +7,7 @@
 #include "../ui/JsonScene.h"
 #include "LocalHttpServer.h"
 #include "analytics/AnalyticsManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/native/AnalyticsUploader.h"
 #include "platform/app/DataDir.h"
@@ -92,19 +93,19 @@ TEST_F(Upload, ARefusedOrDroppedBatchStaysForTheNextTry) {
 // The game's thread only appends and wakes the worker: frames and events go on while a request hangs.
 TEST_F(Upload, ASlowEndpointNeverHoldsUpTheGame) {
     Scene scene;
-    LoadObjects(scene, R"([ { "name": "Game", "components": [ { "type": "GameManager" } ] },
-        { "name": "Analytics", "components": [ { "type": "AnalyticsManager", "_gameManager": "Game" },
+    LoadObjects(scene, R"([
+        { "name": "Analytics", "components": [ { "type": "AnalyticsManager" },
                                                { "type": "ProgressionAnalyticsHandler" } ] } ])");
     scene.RunFixedFrame();
     client.SetConsent(AnalyticsConsent::Yes); // the handler applied the stored answer (none)
-    GameManager& game = *scene.FindObject("Game")->GetComponent<GameManager>();
+    GameFlowEvents& flow = scene.Service<GameFlowEvents>();
     server.SetMode(Mode::Slow);
     AnalyticsUploader uploader(client, config);
-    game.LevelStartEvent.Raise(0);
+    flow.LevelStartEvent.Raise(0);
     ASSERT_TRUE(server.WaitForRequests(1, 10));
     for (int frame = 0; frame < 120; ++frame) {
         scene.RunFixedFrame();
-        if (frame % 20 == 0) game.LevelCompletedEvent.Raise(frame / 20);
+        if (frame % 20 == 0) flow.LevelCompletedEvent.Raise(frame / 20);
     }
     EXPECT_EQ(server.Held(), 1) << "the first request still hangs after 120 frames and 6 more events";
     EXPECT_EQ(OutboxLines(client.Outbox()).size(), 7u);

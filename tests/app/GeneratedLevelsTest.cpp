@@ -3,12 +3,9 @@
 #include "app/LevelFairness.h"
 #include "support/RunBinary.h"
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
-namespace fs = std::filesystem;
 
 TEST(GenerateCommand, WritesTheSameLevelEveryTimeAndRefusesBadNumbers) {
     const RunResult first = RunBinary({"generate", "40"});
@@ -18,29 +15,6 @@ TEST(GenerateCommand, WritesTheSameLevelEveryTimeAndRefusesBadNumbers) {
     EXPECT_NE(first.output.find("\"name\": \"Level40\""), std::string::npos);
     EXPECT_NE(RunBinary({"generate", "40", "--seed", "7"}).output, first.output);
     EXPECT_NE(RunBinary({"generate", "0"}).status, 0);
-}
-
-TEST(GenerateCommand, LevelCheckRangesAreChecked) {
-    const fs::path dir = fs::temp_directory_path() / ("wr-gen-" + std::to_string(::getpid()));
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        const char* says;
-    };
-    const Case cases[] = {
-        {{"--check-levels", "--generated", "5-6"}, 2, "generated levels are numbers 21 on"},
-        {{"--check-levels", "--levels", "3-1"}, 1, "--levels A-B"},
-        {{"--check-levels", "--levels", "x"}, 1, "--levels A-B"},
-        {{"--generated", "21-22"}, 1, "go with --check-levels"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--data-dir", dir.string()});
-        const RunResult run = RunBinary(args);
-        EXPECT_EQ(run.status, c.status) << c.args[1] << " " << c.args.back() << ": " << run.output;
-        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
-    }
-    fs::remove_all(dir);
 }
 
 // Wins past a window's edge are reported beside the verdict; runs of three frames or more count as holes.

@@ -5,7 +5,7 @@
 
 #include "camera/CameraMover.h"
 #include "core/Maths.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 
 namespace {
 glm::vec3 HeadingDirection(float degrees) {
@@ -97,7 +97,7 @@ TEST_F(CameraRail, RailPercentFollowsTheCrowdOnlyForwardAndOnlyOnceRunning) {
     Frames(30);
     EXPECT_FLOAT_EQ(mover->Percentage(), 0.0f); // not running yet
 
-    GameManager::Instance().StartRunningEvent.Raise();
+    scene->Service<GameFlowEvents>().StartRunningEvent.Raise();
     Frames(90);
     const float ahead = mover->Percentage();
     EXPECT_NEAR(ahead, 0.4f, 0.01f);

@@ -10,7 +10,7 @@
 #include "crowd/PlayerController.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
@@ -34,7 +34,7 @@ protected:
     PlayerController& Controller(Player& p) { return *p.GetComponent<PlayerController>(); }
     RigidBody& Body(Player& p) { return *p.GetComponent<RigidBody>(); }
 
-    void Start() { GameManager::Instance().StartRunningEvent.Raise(); }
+    void Start() { scene->Service<GameFlowEvents>().StartRunningEvent.Raise(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             scene->RunFixedFrame();

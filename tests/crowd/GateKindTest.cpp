@@ -69,3 +69,15 @@ TEST_F(GateKinds, SpinningBarWaitsForTheRunThenSweepsAndStrikes) {
     Frames(120);
     EXPECT_TRUE(p.IsKilled());
 }
+
+TEST_F(GateKinds, ASpinningBarGoneNoLongerListensForTheRun) {
+    Event<>& run = scene->Service<GameFlowEvents>().StartRunningEvent;
+    const size_t before = run.SubscriberCount();
+    GameObject& bar = Place("prefabs/spinner.json", {0, 0, 12});
+    scene->RunFixedFrame();
+    EXPECT_EQ(run.SubscriberCount(), before + 1);
+    scene->Destroy(bar);
+    scene->RunFixedFrame();
+    EXPECT_EQ(run.SubscriberCount(), before);
+    Start();
+}

@@ -8,6 +8,7 @@
 
 #include "crowd/Player.h"
 #include "crowd/PlayerGroupManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/GameManager.h"
 #include "flow/LevelCompleteDetector.h"
 #include "flow/LevelManager.h"
@@ -73,6 +74,7 @@ protected:
         scene->Service<UiEventSystem>(); // button presses from touches
         SceneFile::Load(*scene, std::string(WR_TEST_DIR) + "/" + sceneFile);
         game = &GameManager::Instance();
+        flow = &scene->Service<GameFlowEvents>();
         group = &PlayerGroupManager::Instance();
         levels = scene->FindFirst<LevelManager>();
         detector = scene->FindFirst<LevelCompleteDetector>();
@@ -83,14 +85,14 @@ protected:
     // Every game-flow event and the outcome chain, with the scaled time at which it came.
     void Record() {
         auto note = [this](std::string what) { events.push_back({std::move(what), scene->GetTime().time}); };
-        game->StartRunningEvent.Subscribe(Delegate<>::Lambda([note] { note("StartRunning"); }));
-        game->LevelStartEvent.Subscribe(
+        flow->StartRunningEvent.Subscribe(Delegate<>::Lambda([note] { note("StartRunning"); }));
+        flow->LevelStartEvent.Subscribe(
             Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelStart " + std::to_string(i)); }));
-        game->LevelFailEvent.Subscribe(
+        flow->LevelFailEvent.Subscribe(
             Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelFail " + std::to_string(i)); }));
-        game->LevelRestartEvent.Subscribe(
+        flow->LevelRestartEvent.Subscribe(
             Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelRestart " + std::to_string(i)); }));
-        game->LevelCompletedEvent.Subscribe(
+        flow->LevelCompletedEvent.Subscribe(
             Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelCompleted " + std::to_string(i)); }));
         levels->LevelUpEvent.Subscribe(
             Delegate<int32_t>::Lambda([note](int32_t i) { note("LevelUp " + std::to_string(i)); }));
@@ -147,6 +149,7 @@ protected:
     TestAssets assets;
     std::unique_ptr<Scene> scene;
     GameManager* game = nullptr;
+    GameFlowEvents* flow = nullptr;
     PlayerGroupManager* group = nullptr;
     LevelManager* levels = nullptr;
     LevelCompleteDetector* detector = nullptr;

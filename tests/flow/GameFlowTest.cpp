@@ -8,12 +8,12 @@ using Names = std::vector<std::string>;
 TEST_F(GameFlow, PlayThenWinThenNext) {
     StartGame();
     EXPECT_TRUE(events.empty()); // the level is built, nothing raised
-    EXPECT_FALSE(game->IsGameStarted());
+    EXPECT_FALSE(flow->IsGameStarted());
     EXPECT_TRUE(Shown("MainPanel/Play"));
 
     Press("MainPanel/Play");
     EXPECT_EQ(Seen(), (Names{"StartRunning", "LevelStart 0"}));
-    EXPECT_TRUE(game->IsGameStarted());
+    EXPECT_TRUE(flow->IsGameStarted());
     EXPECT_EQ(Ui("HudPanel/Current").GetComponent<Text>()->GetText(), "1"); // stored index 0 shows level 1
 
     // The runner crosses the finish line at the end of the straight road.
@@ -27,7 +27,7 @@ TEST_F(GameFlow, PlayThenWinThenNext) {
     EXPECT_EQ(Seen(), (Names{"StartRunning", "LevelStart 0", "LevelUp 1", "LevelCompleted 0"}));
     EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey), 1);
     EXPECT_EQ(levels->CurrentLevelIndex(), 0);
-    EXPECT_FALSE(game->IsGameStarted());
+    EXPECT_FALSE(flow->IsGameStarted());
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(completedBeforeFull);
@@ -42,10 +42,11 @@ TEST_F(GameFlow, PlayThenWinThenNext) {
     Press("LevelUpPanel/Next");
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(levels->CurrentLevelIndex(), 1);
-    EXPECT_FALSE(game->IsGameStarted());
+    EXPECT_EQ(flow->CurrentLevelIndex(), 1);
+    EXPECT_FALSE(flow->IsGameStarted());
     ASSERT_TRUE(RunUntil("LevelStart 1", 120));
     EXPECT_NEAR(TimeOf("LevelStart 1") - pressed, 1.0, 0.05);
-    EXPECT_TRUE(game->IsGameStarted());
+    EXPECT_TRUE(flow->IsGameStarted());
     EXPECT_TRUE(Shown("HudPanel/TapToStart"));
     EXPECT_EQ(Seen(), (Names{"LevelStart 1"}));
     Press("HudPanel/TapToStart");
@@ -61,7 +62,7 @@ TEST_F(GameFlow, TwoFailuresGiveOneFailEventThenRestart) {
     group->CurrentPlayers().front()->TestKill();
     detector->TestFail(); // a second failure report
     EXPECT_EQ(Seen(), (Names{"LevelFail 0"}));
-    EXPECT_FALSE(game->IsGameStarted());
+    EXPECT_FALSE(flow->IsGameStarted());
     Frames(3);
     EXPECT_FALSE(Shown("GameOverPanel"));
     Seconds(0.1);
@@ -73,7 +74,7 @@ TEST_F(GameFlow, TwoFailuresGiveOneFailEventThenRestart) {
     Press("GameOverPanel/Restart");
     EXPECT_EQ(Seen(), (Names{"LevelRestart 0"}));
     EXPECT_FALSE(Shown("GameOverPanel"));
-    EXPECT_FALSE(game->IsGameStarted());
+    EXPECT_FALSE(flow->IsGameStarted());
     ASSERT_EQ(group->CurrentPlayers().size(), 1u); // the level rebuilt with one new runner
     ASSERT_TRUE(RunUntil("LevelStart 0", 120));
     EXPECT_NEAR(TimeOf("LevelStart 0") - pressed, 1.0, 0.05);
@@ -90,7 +91,7 @@ TEST_F(GameFlow, ReplayWhileRunningKeepsTheGameStarted) {
     Press("HudPanel/Replay");
     EXPECT_EQ(Seen(), (Names{"LevelRestart 0"}));
     for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(game->IsGameStarted()) << "frame " << i;
+        ASSERT_TRUE(flow->IsGameStarted()) << "frame " << i;
         scene->RunFixedFrame();
     }
     ASSERT_TRUE(RunUntil("LevelStart 0", 120));

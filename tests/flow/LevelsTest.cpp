@@ -125,6 +125,7 @@ TEST(Catalogue, EmptyCatalogueOrEntryWithoutTemplateIsALoadError) {
 TEST_F(Levels, WinningIndexFourStoresFiveAtOnceAndTheNextStartBuildsFive) {
     StartGame(4);
     EXPECT_EQ(levels->CurrentLevelIndex(), 4);
+    EXPECT_EQ(flow->CurrentLevelIndex(), 4); // what the game flow's listeners read
     const int entry = levels->CurrentCatalogueEntry();
     EXPECT_TRUE(entry == 1 || entry == 2) << entry;
     Press("MainPanel/Play");
@@ -193,7 +194,7 @@ TEST_F(Levels, FollowerStandsStillUntilStartedAndSnapsWhenFarFromItsTarget) {
 
     Press("MainPanel/Play");
     Frames(5);
-    ASSERT_TRUE(game->IsGameStarted());
+    ASSERT_TRUE(flow->IsGameStarted());
     const float z = follower.Position().z;
     EXPECT_GT(z, prepared.z); // gliding
     // Its target far behind: the follower snaps onto the crowd centre plus offset.

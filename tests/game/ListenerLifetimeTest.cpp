@@ -14,7 +14,7 @@
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/LevelManager.h"
 #include "input/AbstractInputController.h"
 #include "platform/ui/Button.h"
@@ -43,13 +43,13 @@ struct SceneEvents {
     }
 
     explicit SceneEvents(Scene& scene) {
-        if (auto* game = scene.FindFirst<GameManager>()) {
-            Add(game->StartRunningEvent);
-            Add(game->LevelStartEvent, 0);
-            Add(game->LevelRestartEvent, 0);
-            Add(game->LevelCompletedEvent, 0);
-            Add(game->LevelFailEvent, 0);
-        }
+        GameFlowEvents& flow = scene.Service<GameFlowEvents>();
+        Add(flow.StartRunningEvent);
+        Add(flow.LevelStartEvent, 0);
+        Add(flow.LevelRestartEvent, 0);
+        Add(flow.LevelCompletedEvent, 0);
+        Add(flow.LevelFailEvent, 0);
+        Add(flow.LevelProgressUpdateEvent, 0.5f);
         if (auto* group = scene.FindFirst<PlayerGroupManager>()) {
             Add(group->PlayerLeftEvent, glm::vec3(0.0f), true);
             Add(group->PlayersReachFinishEvent);

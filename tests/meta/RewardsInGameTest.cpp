@@ -2,9 +2,10 @@
 
 #include "crowd/Player.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "meta/Looks.h"
 #include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -44,6 +45,24 @@ struct RewardsInGame : MetaFixture {
     }
 };
 
+// A drift's puff trail takes the worn look's trail colour and keeps its own alpha.
+TEST_F(RewardsInGame, ADriftsPuffTrailTakesTheWornLooksColour) {
+    WritePrefs(R"({ "SkinsOwned": "sunny,berry", "Skin": "berry" })");
+    Play(WinLevelTwo);
+    const glm::vec4 trail = Looks::All()[static_cast<size_t>(Looks::IndexOf("berry"))].trail;
+    const ParticleSystem* puff = nullptr;
+    while (!puff && scene->GetTime().frameCount < 400) {
+        scene->RunFixedFrame();
+        for (Player* runner : PlayerGroupManager::Instance().CurrentPlayers())
+            if (Transform* t = runner->GetTransform().Find("DriftTrail"))
+                puff = t->GetGameObject().GetComponent<ParticleSystem>();
+    }
+    ASSERT_NE(puff, nullptr) << "no drift by frame 400";
+    EXPECT_EQ(glm::vec3(puff->StartColor()), glm::vec3(trail));
+    EXPECT_FLOAT_EQ(puff->StartColor().w, 0.8f); // the template's
+    EXPECT_EQ(puff->EndColor(), glm::vec4(glm::vec3(trail), 0.0f));
+}
+
 // A won level pays at the win, counts the coins up on the win panel and lands them on its counter; the
 // worn look is on every runner, the ones the gates made too; a full bar reveals the next look and one tap
 // puts it on, which the next level's runners then wear.
@@ -53,7 +72,7 @@ TEST_F(RewardsInGame, AWinPaysCountsUpAndUnlocksWhileEveryRunnerWearsTheLook) {
     const int sky = Looks::IndexOf("sky"), mint = Looks::IndexOf("mint");
     size_t largest = 0;
     bool won = false;
-    Subscription listening = GameManager::Instance().LevelCompletedEvent.Listen(
+    Subscription listening = scene->Service<GameFlowEvents>().LevelCompletedEvent.Listen(
         Delegate<int32_t>::Lambda([&](int32_t) { won = true; }));
     while (!won && scene->GetTime().frameCount < 2400) {
         scene->RunFixedFrame();

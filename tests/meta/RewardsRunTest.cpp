@@ -96,7 +96,7 @@ TEST_F(RewardsRun, UnknownShopPressesAreRejectedWithTheirName) {
     for (const char* press : {"buy-0@3", "buy-9@3", "wear-x@3", "buy-02@3"}) {
         const RunResult run =
             RunBinary({"--headless", "--frames", "5", "--press", press, "--data-dir", dir.string()});
-        EXPECT_EQ(run.status, 1) << press;
+        EXPECT_EQ(run.status, 2) << press;
         EXPECT_NE(run.output.find("unknown button"), std::string::npos) << run.output;
     }
 }

@@ -121,10 +121,10 @@ TEST_F(ScreenshotFixture, BadArgumentsAreRefused) {
         const char* arguments;
         int status;
     } cases[] = {
-        {"--window 540by960 --frames 1", 1},
-        {"--window 0x960 --frames 1", 1},
-        {"--screenshot x.png", 1},                       // needs --frames
-        {"--headless --frames 1 --screenshot x.png", 1}, // needs the window
+        {"--window 540by960 --frames 1", 2},
+        {"--window 0x960 --frames 1", 2},
+        {"--screenshot x.png", 2},                       // needs --frames
+        {"--headless --frames 1 --screenshot x.png", 2}, // needs the window
         {"--scene missing-scene.json --frames 1", 2},
     };
     for (const auto& c : cases)

@@ -9,7 +9,7 @@
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/audio/AudioService.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
@@ -70,9 +70,9 @@ struct GameRun : ::testing::Test {
             Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool) { note(heard.left); }));
         scene.Service<UiEventSystem>().ButtonPressedEvent.Subscribe(
             Event<>::Handler::Lambda([&] { note(heard.buttons); }));
-        GameManager::Instance().LevelCompletedEvent.Subscribe(
+        scene.Service<GameFlowEvents>().LevelCompletedEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { note(heard.wins); }));
-        GameManager::Instance().LevelFailEvent.Subscribe(
+        scene.Service<GameFlowEvents>().LevelFailEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { note(heard.losses); }));
         for (int64_t f = 0; f < frames; ++f)
             scene.RunFixedFrame();

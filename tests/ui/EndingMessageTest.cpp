@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "platform/data/Prefab.h"
 #include "platform/ui/Text.h"
 #include "ui/JsonScene.h"
@@ -11,7 +11,6 @@ TEST(EndingMessage, ShowsOnceTheLastLevelIsWonAndThenGoes) {
     Scene scene;
     SceneFile::LoadSettings(scene, Assets::Root() / "scene.json"); // the levels' layers
     LoadObjects(scene, R"([
-      { "name": "Managers", "components": [ { "type": "GameManager" } ] },
       { "name": "Levels", "components": [ { "type": "LevelDataProvider", "_levelData": { "items": [
           { "levelTemplate": "levels/level01.json" }, { "levelTemplate": "levels/level02.json" },
           { "levelTemplate": "levels/level03.json" } ] } } ] } ])");
@@ -22,13 +21,13 @@ TEST(EndingMessage, ShowsOnceTheLastLevelIsWonAndThenGoes) {
                               : nullptr;
     ASSERT_NE(message, nullptr);
     EXPECT_FALSE(message->ActiveInHierarchy());
-    GameManager& game = *scene.FindFirst<GameManager>();
+    GameFlowEvents& flow = scene.Service<GameFlowEvents>();
 
-    game.LevelCompletedEvent.Raise(1);
+    flow.LevelCompletedEvent.Raise(1);
     scene.RunFixedFrame();
     EXPECT_FALSE(message->ActiveInHierarchy());
 
-    game.LevelCompletedEvent.Raise(2);
+    flow.LevelCompletedEvent.Raise(2);
     scene.RunFixedFrame();
     EXPECT_TRUE(message->ActiveInHierarchy());
     EXPECT_EQ(message->GetComponent<Text>()->GetText(), "3 levels done! New roads ahead");
@@ -38,7 +37,7 @@ TEST(EndingMessage, ShowsOnceTheLastLevelIsWonAndThenGoes) {
     EXPECT_FALSE(message->ActiveInHierarchy());
 
     // The random levels that follow (index 3 on) do not bring it back.
-    game.LevelCompletedEvent.Raise(3);
+    flow.LevelCompletedEvent.Raise(3);
     scene.RunFixedFrame();
     EXPECT_FALSE(message->ActiveInHierarchy());
 }

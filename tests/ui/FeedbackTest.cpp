@@ -7,7 +7,7 @@
 #include "crowd/PlayerCreationManager.h"
 #include "crowd/PlayerDirectionManager.h"
 #include "crowd/PlayerGroupManager.h"
-#include "flow/GameManager.h"
+#include "events/GameFlowEvents.h"
 #include "flow/LevelManager.h"
 #include "platform/audio/AudioService.h"
 #include "platform/haptics/Haptics.h"
@@ -118,7 +118,7 @@ TEST_F(Feedback, OutcomeScreensShowTheirFigures) {
         ->LevelProgressUpdateEvent.Subscribe(
             Event<float>::Handler::Lambda([&](float p) { lastProgress = p; }));
     bool lost = false;
-    GameManager::Instance().LevelFailEvent.Subscribe(Event<int32_t>::Handler::Lambda([&](int32_t) {
+    scene->Service<GameFlowEvents>().LevelFailEvent.Subscribe(Event<int32_t>::Handler::Lambda([&](int32_t) {
         if (!lost) {
             EXPECT_GT(lastProgress, 0.01f);
         }
@@ -159,7 +159,7 @@ TEST_F(Feedback, HapticsFollowThePlayAndTheSwitch) {
             Event<glm::vec3, bool>::Handler::Lambda([&](glm::vec3, bool gate) {
                 if (gate) at(joins);
             }));
-        GameManager::Instance().LevelCompletedEvent.Subscribe(
+        scene->Service<GameFlowEvents>().LevelCompletedEvent.Subscribe(
             Event<int32_t>::Handler::Lambda([&](int32_t) { at(wins); }));
         RunTo(1300);
         const auto pulses = haptics.pulses;
@@ -217,7 +217,7 @@ TEST_F(Feedback, ShakeGrowsWithTheRunnersStruckAndOnTheLoss) {
     EXPECT_GT(many, three);
     EXPECT_EQ(strike(5, false), 0.0f);
     shaker.trauma = 0.0f;
-    GameManager::Instance().LevelFailEvent.Raise(1);
+    scene->Service<GameFlowEvents>().LevelFailEvent.Raise(1);
     EXPECT_GT(shaker.trauma, 0.4f);
     scene->RunFixedFrame();
     EXPECT_GT(glm::length(shaker.GetTransform().LocalPosition()), 0.01f) << "the view shakes";
