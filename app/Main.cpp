@@ -67,7 +67,11 @@ int main(int argc, char** argv) {
     app.add_option("--audio-out", options.audioOut,
                    "write what would be heard to a 16-bit WAV file, one frame of samples per frame");
     app.add_option("--analytics-url", options.analyticsUrl,
-                   "send analytics events to this http:// or https:// endpoint (with the player's yes)");
+                   "send analytics events to this http:// or https:// endpoint (with the player's yes)")
+        ->check([](const std::string& url) {
+            std::string error;
+            return CheckAnalyticsUrl(url, error) ? std::string() : error;
+        });
     bool checkLevels = false;
     CLI::Option* check =
         app.add_flag("--check-levels", checkLevels, "measure how fair every level is to tap, and report");
@@ -121,10 +125,6 @@ int main(int argc, char** argv) {
     }
 
     options.storeLevel = !noStoreLevel;
-    if (std::string error; !CheckAnalyticsUrl(options.analyticsUrl, error)) {
-        std::cerr << "wobble-road: --analytics-url: " << error << "\n";
-        return 2;
-    }
     if (bake->parsed()) return RunBake(bakeSources, arrowsReport);
     if (bakeSounds->parsed()) return RunSoundBake(soundDir);
     if (report->parsed()) return RunAnalyticsReport(reportFiles, reportFormat);
