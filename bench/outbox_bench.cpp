@@ -4,15 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/analytics/AnalyticsClient.h"
@@ -47,10 +47,11 @@ AnalyticsClient& BacklogClient(const fs::path& dir, int events) {
     std::strftime(today, sizeof today, "%Y-%m-%dT00:00:00.000Z", &utc);
     std::ofstream out(dir / "analytics" / "outbox.jsonl");
     for (int i = 0; i < events; ++i)
-        out << R"({"type":"progression","status":"start","id":"Level_)" << i
-            << R"(","time":")" << today << R"(","session":"0123456789abcdef0123456789abcdef",)"
+        out << R"({"type":"progression","status":"start","id":"Level_)" << i << R"(","time":")" << today
+            << R"(","session":"0123456789abcdef0123456789abcdef",)"
             << R"("eventId":")" << std::string(24, 'a') << i % 100000000 << R"(","days":0,)"
-            << R"("player":"0123456789abcdef0123456789abcdef","platform":"native","version":"bench"})" << "\n";
+            << R"("player":"0123456789abcdef0123456789abcdef","platform":"native","version":"bench"})"
+            << "\n";
     out.close();
     AnalyticsClient& client = AnalyticsClient::Get();
     OutboxLimits limits;
@@ -166,7 +167,9 @@ void BM_QuitWithHungEndpoint(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         uploader.Stop(std::chrono::milliseconds(400));
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["longestQuitMs"] = longest;
     AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);

@@ -1,7 +1,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -229,7 +229,8 @@ std::string UtcAt(std::chrono::system_clock::time_point when) {
 // Copies `fd` from `from` to `to` onto the end of `out`.
 bool CopyRange(int fd, uint64_t from, uint64_t to, int out) {
     while (from < to) {
-        const std::string chunk = ReadAt(fd, from, static_cast<size_t>(std::min<uint64_t>(to - from, 1 << 20)));
+        const std::string chunk =
+            ReadAt(fd, from, static_cast<size_t>(std::min<uint64_t>(to - from, 1 << 20)));
         if (chunk.empty() || !WriteAll(out, chunk)) return false;
         from += chunk.size();
     }
@@ -237,9 +238,10 @@ bool CopyRange(int fd, uint64_t from, uint64_t to, int out) {
 }
 
 bool SameFile(int dir, const char* name, int fd) {
-    struct stat a {}, b {};
-    return ::fstat(fd, &a) == 0 && ::fstatat(dir, name, &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_ino == b.st_ino &&
-           a.st_dev == b.st_dev;
+    struct stat a {
+    }, b{};
+    return ::fstat(fd, &a) == 0 && ::fstatat(dir, name, &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+           a.st_ino == b.st_ino && a.st_dev == b.st_dev;
 }
 
 uint64_t FileSize(int fd) {
@@ -331,7 +333,6 @@ void AnalyticsClient::Changed() {
     std::lock_guard lock(_listenerMutex);
     if (_listener) _listener();
 }
-
 
 void AnalyticsClient::SetOutboxLimits(const OutboxLimits& limits) {
     std::lock_guard lock(_fileMutex);
@@ -477,17 +478,13 @@ void AnalyticsClient::HoldUploads(double seconds) {
     }
     const int dir = OpenDir(folder);
     if (dir < 0) return;
-    if (seconds <= 0) {
-        ::unlinkat(dir, NotBeforeName, 0);
-    } else {
-        const long long wait = static_cast<long long>(std::ceil(std::min<double>(seconds, MaxHoldSeconds)));
-        const long long until =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count() +
-            wait;
-        WriteSmallAt(dir, NotBeforeName, std::to_string(until) + "\n");
-        spdlog::info("analytics: the endpoint asked for {} s before the next try", wait);
-    }
+    const long long wait = static_cast<long long>(std::ceil(std::min<double>(seconds, MaxHoldSeconds)));
+    const long long until =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        wait;
+    WriteSmallAt(dir, NotBeforeName, std::to_string(until) + "\n");
+    spdlog::info("analytics: the endpoint asked for {} s before the next try", wait);
     ::close(dir);
 }
 
@@ -564,7 +561,8 @@ FlushResult AnalyticsClient::FlushLocked(AnalyticsTransport& transport, size_t m
         ::close(fd);
         return FlushResult::Empty;
     }
-    if (!bad.empty()) spdlog::warn("analytics: {} unreadable outbox lines set aside in {}", bad.size(), RejectedName);
+    if (!bad.empty())
+        spdlog::warn("analytics: {} unreadable outbox lines set aside in {}", bad.size(), RejectedName);
     SetAside(dir, bad);
 
     // Sends entries [lo, hi); on a refusal for good splits the range to find the events at fault. False
@@ -604,7 +602,8 @@ FlushResult AnalyticsClient::FlushLocked(AnalyticsTransport& transport, size_t m
     // some of them, those it refused one by one are at fault and go.
     if (accepted) {
         for (const size_t i : refused) {
-            spdlog::warn("analytics: the endpoint refused an event; dropped: {}", entries[i].text.substr(0, 200));
+            spdlog::warn("analytics: the endpoint refused an event; dropped: {}",
+                         entries[i].text.substr(0, 200));
             entries[i].done = true;
         }
         std::vector<std::string> texts;

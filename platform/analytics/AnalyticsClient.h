@@ -96,7 +96,8 @@ private:
     void Changed();
     void TrimLocked(int dir, size_t keepBytes);
     void ReportDropped();
-    FlushResult FlushLocked(AnalyticsTransport& transport, size_t maxEvents, int dir, const std::string& name);
+    FlushResult FlushLocked(AnalyticsTransport& transport, size_t maxEvents, int dir,
+                            const std::string& name);
     void SetAside(int dir, const std::vector<std::string>& lines);
     void Compact(int dir, const std::string& name, int fd, uint64_t sent);
     void HoldUploads(double seconds);
@@ -111,8 +112,8 @@ private:
     AnalyticsTransport* _transport = nullptr;
     OutboxLimits _limits;
     mutable std::mutex _fileMutex; // appends, and the rare moments a flush replaces or removes the file
-    std::mutex _flushMutex;    // one flush at a time
-    std::mutex _listenerMutex; // the listener is swapped while a worker may call it
+    std::mutex _flushMutex;        // one flush at a time
+    std::mutex _listenerMutex;     // the listener is swapped while a worker may call it
     std::atomic<bool> _dropped{false};
     std::atomic<bool> _reporting{false};
     std::function<void()> _listener;

@@ -16,13 +16,12 @@ bool IsHost(const std::string& host) {
     if (host.empty()) return false;
     if (host.front() == '[') {
         if (host.size() < 4 || host.back() != ']') return false;
-        return std::all_of(host.begin() + 1, host.end() - 1, [](unsigned char c) {
-            return std::isxdigit(c) || c == ':' || c == '.';
-        });
+        return std::all_of(host.begin() + 1, host.end() - 1,
+                           [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
     }
-    return host.front() != '.' && host.front() != '-' && std::all_of(host.begin(), host.end(), [](unsigned char c) {
-               return std::isalnum(c) || c == '-' || c == '.' || c == '_';
-           });
+    return host.front() != '.' && host.front() != '-' &&
+           std::all_of(host.begin(), host.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_'; });
 }
 
 // What to show of a URL in a message: its start, never megabytes of it.
@@ -70,8 +69,9 @@ bool CheckAnalyticsUrl(const std::string& url, std::string& error) {
     }
     if (colon != std::string::npos) {
         const std::string port = authority.substr(colon + 1);
-        const bool digits = !port.empty() && port.size() <= 5 &&
-                            std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
+        const bool digits =
+            !port.empty() && port.size() <= 5 &&
+            std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
         if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535) {
             error = "the analytics URL's port must be from 1 to 65535, got \"" + Shown(port) + "\"";
             return false;

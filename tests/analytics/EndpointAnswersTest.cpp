@@ -43,7 +43,8 @@ struct Answers : ::testing::Test {
     std::filesystem::path dir;
 
     void SetUp() override {
-        dir = FreshDir(std::string("answers_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = FreshDir(std::string("answers_") +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         DataDir::Set(dir);
         client.Initialize(dir);
         client.SetConsent(AnalyticsConsent::Yes);
@@ -56,7 +57,8 @@ struct Answers : ::testing::Test {
 
     void Send(int from, int count, nlohmann::json extra = nlohmann::json::object()) {
         for (int i = from; i < from + count; ++i) {
-            nlohmann::json event = {{"type", "progression"}, {"status", "start"}, {"id", "Level_" + std::to_string(i)}};
+            nlohmann::json event = {
+                {"type", "progression"}, {"status", "start"}, {"id", "Level_" + std::to_string(i)}};
             event.update(extra);
             ASSERT_TRUE(client.SendEvent(event));
         }
@@ -79,8 +81,8 @@ TEST_F(Answers, OneBadLineOrOneRefusedEventNeverBlocksTheRest) {
     Send(7, 1);
     ASSERT_TRUE(server.WaitForEvents(7, 10));
     uploader.Stop(2000ms);
-    EXPECT_EQ(Ids(server.Events()),
-              (std::vector<std::string>{"Level_0", "Level_1", "Level_2", "Level_4", "Level_5", "Level_6", "Level_7"}));
+    EXPECT_EQ(Ids(server.Events()), (std::vector<std::string>{"Level_0", "Level_1", "Level_2", "Level_4",
+                                                              "Level_5", "Level_6", "Level_7"}));
     EXPECT_TRUE(Lines(client.Outbox()).empty());
     const std::vector<std::string> rejected = Lines(File("rejected"));
     ASSERT_EQ(rejected.size(), 2u);
@@ -176,7 +178,7 @@ TEST_F(Answers, RetryAfterHoldsUploadsAcrossRunsUpToADay) {
             uploader.Stop(0ms);
         }
         const double held = std::chrono::duration<double, std::ratio<3600>>(client.UploadNotBefore() -
-                                                                           std::chrono::system_clock::now())
+                                                                            std::chrono::system_clock::now())
                                 .count();
         EXPECT_NEAR(held, c.hours, 0.01);
         {
@@ -218,7 +220,8 @@ TEST_F(Answers, QuittingCutsOffAHungRequestAndKeepsItsBatch) {
 TEST_F(Answers, TheFirstUploadFailureIsAWarningOnce) {
     std::ostringstream log;
     const auto previous = spdlog::default_logger();
-    auto logger = std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
+    auto logger =
+        std::make_shared<spdlog::logger>("test", std::make_shared<spdlog::sinks::ostream_sink_mt>(log));
     logger->set_pattern("%l %v");
     logger->set_level(spdlog::level::debug);
     spdlog::set_default_logger(logger);

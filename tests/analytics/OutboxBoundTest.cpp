@@ -50,7 +50,8 @@ struct Outbox : ::testing::Test {
     AnalyticsClient& client = AnalyticsClient::Get();
     fs::path dir;
     void SetUp() override {
-        dir = FreshDir(std::string("bound_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            FreshDir(std::string("bound_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         client.Initialize(dir);
     }
     void TearDown() override {
@@ -104,8 +105,10 @@ TEST_F(Outbox, AnAcceptedBatchLeavesWithoutRewritingTheRest) {
     {
         std::ofstream out(client.Outbox());
         for (int i = 0; i < 5000; ++i)
-            out << nlohmann::json{{"type", "progression"}, {"id", "Level_" + std::to_string(i)},
-                                  {"eventId", std::to_string(i)}, {"pad", std::string(200, 'x')}}
+            out << nlohmann::json{{"type", "progression"},
+                                  {"id", "Level_" + std::to_string(i)},
+                                  {"eventId", std::to_string(i)},
+                                  {"pad", std::string(200, 'x')}}
                        .dump()
                 << "\n";
     }
@@ -167,7 +170,8 @@ TEST_F(Outbox, EventsPastTheAgeBoundGoAtTheStartOfARun) {
     {
         std::ofstream out(client.Outbox());
         for (const int days : {90, 45, 31, 29, 2})
-            out << nlohmann::json{{"type", "progression"}, {"id", "Level_" + std::to_string(days)},
+            out << nlohmann::json{{"type", "progression"},
+                                  {"id", "Level_" + std::to_string(days)},
                                   {"time", ago(days)}}
                        .dump()
                 << "\n";

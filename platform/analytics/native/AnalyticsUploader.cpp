@@ -71,9 +71,10 @@ void AnalyticsUploader::Run() {
             ++_failures;
             const double jitter = std::uniform_real_distribution<double>(0.0, 1.0)(_jitter);
             const double wait = RetryDelaySeconds(_config, _failures, jitter);
-            _retryAt = std::max(HeldUntil(), std::chrono::steady_clock::now() +
-                                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                     std::chrono::duration<double>(wait)));
+            _retryAt =
+                std::max(HeldUntil(), std::chrono::steady_clock::now() +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(wait)));
             _pending = true; // the batch is still there
         }
         _idle.notify_all();

@@ -174,7 +174,8 @@ UploadResult HttpTransport::Post(const std::string& url, const std::string& body
     if (!redirect.empty()) return {};
     if (status >= 200 && status <= 299) return {UploadOutcome::Accepted};
     UploadResult result;
-    if (status >= 400 && status <= 499 && status != 408 && status != 429) result.outcome = UploadOutcome::Refused;
+    if (status >= 400 && status <= 499 && status != 408 && status != 429)
+        result.outcome = UploadOutcome::Refused;
     if (status == 429 || status == 503) result.retryAfterSeconds = static_cast<double>(retryAfter);
     Failed("the endpoint answered " + std::to_string(status));
     return result;
