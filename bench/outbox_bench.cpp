@@ -166,7 +166,7 @@ void BM_QuitWithHungEndpoint(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the request is in flight
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        uploader.Stop(std::chrono::milliseconds(400));
+        uploader.Stop(std::chrono::milliseconds(300)); // the game's final wait
         longest = std::max(
             longest,
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

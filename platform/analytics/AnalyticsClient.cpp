@@ -120,13 +120,14 @@ std::string ReadSmallAt(int dir, const char* name) {
     return text;
 }
 
-// Replaces the small file `name` in `dir` with `text`, atomically (a new file renamed over it).
-bool WriteSmallAt(int dir, const char* name, const std::string& text) {
+// Replaces the small file `name` in `dir` with `text`, atomically (a new file renamed over it), synced
+// when asked.
+bool WriteSmallAt(int dir, const char* name, const std::string& text, bool sync = true) {
     const std::string temp = std::string(name) + ".tmp";
     ::unlinkat(dir, temp.c_str(), 0);
     const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, text) && (!sync || ::fsync(fd) == 0);
     ::close(fd);
     ok = ok && ::renameat(dir, temp.c_str(), dir, name) == 0;
     if (!ok) ::unlinkat(dir, temp.c_str(), 0);
@@ -631,7 +632,8 @@ FlushResult AnalyticsClient::FlushLocked(AnalyticsTransport& transport, size_t m
             char text[64];
             std::snprintf(text, sizeof text, "%llu %llx\n", static_cast<unsigned long long>(upTo),
                           static_cast<unsigned long long>(TagBefore(fd, upTo)));
-            if (!WriteSmallAt(dir, SentName, text))
+            // Not synced: after a power cut the offset may be older, and its events go again (same ids).
+            if (!WriteSmallAt(dir, SentName, text, false))
                 spdlog::warn("analytics: cannot note what was sent in {}", name);
             if (upTo >= _limits.compactFromBytes && 2 * upTo >= FileSize(fd)) Compact(dir, name, fd, upTo);
         }

@@ -117,7 +117,7 @@ TEST_F(Delivery, WithoutAYesNothingIsPosted) {
 
 // A URL that can never work stops the run at its start, naming the option, with status 2.
 TEST_F(Delivery, AnEndpointThatCanNeverWorkIsRefusedAtTheStart) {
-    for (const std::string url :
+    for (const std::string& url :
          {std::string("file:///etc/passwd"), std::string("gopher://127.0.0.1/"), std::string("not a url"),
           std::string("http://127.0.0.1:0/e"), std::string("http://127.0.0.1:99999/e"),
           std::string("http://[::1/e"), std::string("http://%00/"),
