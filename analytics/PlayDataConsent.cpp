@@ -2,25 +2,26 @@
 
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/Scene.h"
 
 namespace PlayDataConsent {
 
-std::optional<bool> Stored() {
+std::optional<bool> Stored(Scene& scene) {
     // Anything but 1 or 0 (an odd stored value) is no answer: the question comes again.
-    const int32_t answer = PreferenceStore::Get().GetInt(Key, -1);
+    const int32_t answer = PreferenceStore::Of(scene).GetInt(Key, -1);
     if (answer == 1 || answer == 0) return answer == 1;
     return std::nullopt;
 }
 
-void Set(bool yes) {
-    PreferenceStore::Get().SetInt(Key, yes ? 1 : 0);
-    Apply();
+void Set(Scene& scene, bool yes) {
+    PreferenceStore::Of(scene).SetInt(Key, yes ? 1 : 0);
+    Apply(scene);
 }
 
-void Apply() {
-    PreferenceStore& prefs = PreferenceStore::Get();
-    AnalyticsClient& client = AnalyticsClient::Get();
-    const std::optional<bool> answer = Stored();
+void Apply(Scene& scene) {
+    PreferenceStore& prefs = PreferenceStore::Of(scene);
+    AnalyticsClient& client = AnalyticsClient::Of(scene);
+    const std::optional<bool> answer = Stored(scene);
     if (answer == false) {
         prefs.DeleteKey(PlayerKey);
         client.SetPlayer("");

@@ -7,8 +7,8 @@
 WR_REGISTER_COMPONENT(ProgressionAnalyticsHandler) {}
 
 void ProgressionAnalyticsHandler::Init() {
-    AnalyticsClient::Get().Initialize(DataDir::Get());
-    PlayDataConsent::Apply();
+    AnalyticsClient::Of(GetScene()).Initialize(DataDir::Get(GetScene()));
+    PlayDataConsent::Apply(GetScene());
     _analyticsManager = GetComponent<AnalyticsManager>();
     if (!_analyticsManager) return;
     AnalyticsManager& manager = *_analyticsManager;
@@ -21,15 +21,15 @@ void ProgressionAnalyticsHandler::Init() {
 }
 
 void ProgressionAnalyticsHandler::OnLevelStart(int32_t startedLevel) {
-    AnalyticsClient::Get().SendProgression(ProgressionStatus::Start, GetLevelId(startedLevel));
+    AnalyticsClient::Of(GetScene()).SendProgression(ProgressionStatus::Start, GetLevelId(startedLevel));
 }
 
 void ProgressionAnalyticsHandler::OnLevelFailed(int32_t failedLevel) {
-    AnalyticsClient::Get().SendProgression(ProgressionStatus::Fail, GetLevelId(failedLevel));
+    AnalyticsClient::Of(GetScene()).SendProgression(ProgressionStatus::Fail, GetLevelId(failedLevel));
 }
 
 void ProgressionAnalyticsHandler::OnLevelComplete(int32_t completedLevel) {
-    AnalyticsClient::Get().SendProgression(ProgressionStatus::Complete, GetLevelId(completedLevel));
+    AnalyticsClient::Of(GetScene()).SendProgression(ProgressionStatus::Complete, GetLevelId(completedLevel));
 }
 
 std::string ProgressionAnalyticsHandler::GetLevelId(int32_t level) {

@@ -34,7 +34,7 @@ bool BakeOne(const std::string& assetPath) {
     // Nothing is created: the authoring actions work on the data alone, as in an editor.
     scene.HoldCreation();
     Random::Seed(std::hash<std::string>{}(assetPath));
-    GameObject& root = scene.Instantiate(Assets::LoadPrefab(assetPath));
+    GameObject& root = scene.Instantiate(Assets::LoadPrefab(scene, assetPath));
     Level* level = root.GetComponent<Level>();
     if (!level) {
         std::cerr << "wobble-road bake: " << assetPath << ": the root object has no Level component\n";

@@ -27,10 +27,10 @@ constexpr std::chrono::milliseconds FinalUploadWait{300};
 PlaySession::PlaySession() = default;
 PlaySession::~PlaySession() = default;
 
-bool PlaySession::StartAnalytics() {
+bool PlaySession::StartAnalytics(Scene& scene) {
     AnalyticsConfig config;
     std::string error;
-    if (!LoadAnalyticsConfig(Assets::Root() / "analytics.json", config, error)) {
+    if (!LoadAnalyticsConfig(Assets::Root(scene) / "analytics.json", config, error)) {
         std::cerr << "wobble-road: " << error << "\n";
         return false;
     }
@@ -39,11 +39,12 @@ bool PlaySession::StartAnalytics() {
         std::cerr << "wobble-road: --analytics-url: " << error << "\n";
         return false;
     }
-    AnalyticsClient::Get().Initialize(DataDir::Get());
+    _analytics = AnalyticsClient::Shared(scene);
+    _analytics->Initialize(DataDir::Get(scene));
 #ifdef __EMSCRIPTEN__
-    AnalyticsClient::Get().SetPlatform("page"); // the page's own script uploads
+    _analytics->SetPlatform("page"); // the page's own script uploads
 #else
-    if (!config.url.empty()) _uploader = std::make_unique<AnalyticsUploader>(AnalyticsClient::Get(), config);
+    if (!config.url.empty()) _uploader = std::make_unique<AnalyticsUploader>(*_analytics, config);
 #endif
     return true;
 }
@@ -79,7 +80,7 @@ bool PlaySession::Start(Scene& scene, const RunOptions& options, InputSource* wi
         _status = 2;
         return false;
     }
-    if (!StartAnalytics()) {
+    if (!StartAnalytics(scene)) {
         _status = 2;
         return false;
     }

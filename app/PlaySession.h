@@ -5,6 +5,7 @@
 #include "app/RunOptions.h"
 
 class Scene;
+class AnalyticsClient;
 class AnalyticsUploader;
 
 // What every run shares: the scene loaded with its input (window, script, autoplay), the report and the
@@ -24,10 +25,13 @@ public:
     bool Finish(Scene& scene);
 
 private:
-    // Reads the analytics settings and, natively, starts the upload when an endpoint is set.
-    bool StartAnalytics();
+    // Reads the analytics settings and, natively, starts the upload of the scene's outbox when an
+    // endpoint is set.
+    bool StartAnalytics(Scene& scene);
 
     RunOptions _options;
+    // The scene's client, kept while the uploader's worker may use it (whichever of the two goes last).
+    std::shared_ptr<AnalyticsClient> _analytics;
     std::unique_ptr<AnalyticsUploader> _uploader;
     std::unique_ptr<GameInput> _input;
     int _status = 0;

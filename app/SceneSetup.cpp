@@ -13,16 +13,16 @@
 
 bool LoadGameScene(Scene& scene, const RunOptions& options) {
     Random::Seed(options.seed);
-    if (!options.dataDir.empty()) DataDir::Set(options.dataDir);
-    PreferenceStore::Get().Open(DataDir::Get());
-    if (options.level && options.storeLevel)
-        PreferenceStore::Get().SetInt(LevelManager::CurrentLevelKey, *options.level);
+    if (!options.dataDir.empty()) DataDir::Set(scene, options.dataDir);
+    PreferenceStore& prefs = PreferenceStore::Of(scene);
+    prefs.Open(DataDir::Get(scene));
+    if (options.level && options.storeLevel) prefs.SetInt(LevelManager::CurrentLevelKey, *options.level);
     LevelManager::PlayWithoutStoring(options.level && !options.storeLevel ? options.level : std::nullopt);
     std::filesystem::path file = options.scene;
     if (!std::filesystem::exists(file)) {
         std::string underAssets = options.scene;
         if (underAssets.rfind("assets/", 0) == 0) underAssets = underAssets.substr(7);
-        file = Assets::Root() / underAssets;
+        file = Assets::Root(scene) / underAssets;
     }
     try {
         SceneFile::Load(scene, file);

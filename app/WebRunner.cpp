@@ -106,7 +106,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 void End(int status) {
     emscripten_cancel_main_loop();
     if (!gRun->session.Finish(*gRun->scene)) status = 1;
-    PreferenceStore::Get().Save();
+    PreferenceStore::Of(*gRun->scene).Save();
     WebRunEnded(status);
 }
 
@@ -156,7 +156,7 @@ void HeadlessSlice() {
         if (run.session.ShouldStop(run.scene)) {
             emscripten_cancel_main_loop();
             const int status = run.session.Finish(run.scene) ? 0 : 1;
-            PreferenceStore::Get().Save();
+            PreferenceStore::Of(run.scene).Save();
             WebRunProgress(double(run.scene.GetTime().frameCount), run.totalFrames);
             WebRunEnded(status);
             return;
@@ -226,7 +226,7 @@ int RunWindowed(const RunOptions& options) {
         spdlog::warn("no sound: {}", audioError);
     scene.Service<Renderer>().SetOverlayVisible(options.debugOverlay);
     // Vibration through the browser, behind the same switch and limits as in the window.
-    Haptics::Install(std::make_unique<WebHaptics>());
+    Haptics::Install(scene, std::make_unique<WebHaptics>());
     if (!run.session.Start(scene, options, &run.source)) return run.session.Status();
     run.scripted = !options.reportFile.empty() || !options.tapsFile.empty() || !options.presses.empty() ||
                    options.frames || options.seconds;

@@ -75,7 +75,7 @@ int RunWindowed(const RunOptions& options) {
         else
             spdlog::info("no sound device{}; playing silently",
                          audioError.empty() ? "" : " (" + audioError + ")");
-        Haptics::Install(std::make_unique<SdlRumbleHaptics>());
+        Haptics::Install(scene, std::make_unique<SdlRumbleHaptics>());
     }
     Renderer& renderer = scene.Service<Renderer>();
     renderer.SetOverlayVisible(options.debugOverlay);
@@ -145,8 +145,8 @@ int RunWindowed(const RunOptions& options) {
         window.Swap();
     }
     if (!session.Finish(scene)) status = 1;
-    PreferenceStore::Get().Save();
-    Haptics::Install(nullptr); // close the controller while SDL is still up
+    PreferenceStore::Of(scene).Save();
+    Haptics::Install(scene, nullptr); // close the controller while SDL is still up
     return status;
 }
 #endif

@@ -31,7 +31,8 @@ int Threads(const benchmark::State& state) {
 
 // The batch job alone: 15 runner bodies with ringing states, the manager's containers built by hand.
 void BM_JellyBatchJob(benchmark::State& state) {
-    const auto mesh = MeshLibrary::Get().Find("RunnerBody");
+    Scene scene; // the mesh library's
+    const auto mesh = scene.Service<MeshLibrary>().Find("RunnerBody");
     const int32_t v = static_cast<int32_t>(mesh->positions.size()), n = 15;
     std::vector<glm::vec3> rest = mesh->positions;
     const JellyRestLanes restLanes(rest);
@@ -82,12 +83,13 @@ struct JellyField {
     JellyField(int count, bool parallel) {
         if (parallel) {
             GameObject& object = scene.CreateObject("Jellies");
-            object.AddComponent<JellyJobManager>().SetReferenceMesh(MeshLibrary::Get().Find("RunnerBody"));
+            object.AddComponent<JellyJobManager>().SetReferenceMesh(
+                scene.Service<MeshLibrary>().Find("RunnerBody"));
         }
         for (int i = 0; i < count; ++i) {
             GameObject& object = scene.CreateObject("Body" + std::to_string(i));
             object.GetTransform().SetPosition({1.5f * (i % 10), 0.0f, 1.5f * (i / 10)});
-            object.AddComponent<MeshFilter>().SetMesh(MeshLibrary::Get().Find("RunnerBody"));
+            object.AddComponent<MeshFilter>().SetMesh(scene.Service<MeshLibrary>().Find("RunnerBody"));
             object.AddComponent<MeshRenderer>();
             object.AddComponent<Jelly>().isParallel = parallel;
             bodies.push_back(&object);
@@ -107,7 +109,7 @@ struct JellyField {
 void BM_JellySingleMode(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     JellyField field(count, false);
-    const double v = static_cast<double>(MeshLibrary::Get().Find("RunnerBody")->positions.size());
+    const double v = static_cast<double>(field.scene.Service<MeshLibrary>().Find("RunnerBody")->positions.size());
     int64_t frame = 0;
     for (auto _ : state)
         field.Frame(++frame);
@@ -121,7 +123,7 @@ void BM_JellyBatchManagerFrame(benchmark::State& state) {
     tbb::task_arena arena(Threads(state));
     arena.execute([&] {
         JellyField field(15, true);
-        const double v = static_cast<double>(MeshLibrary::Get().Find("RunnerBody")->positions.size());
+        const double v = static_cast<double>(field.scene.Service<MeshLibrary>().Find("RunnerBody")->positions.size());
         int64_t frame = 0;
         for (auto _ : state)
             field.Frame(++frame);

@@ -20,7 +20,7 @@ void BM_GenerateAndCheckLevel(benchmark::State& state) {
     SceneFile::LoadSettings(scene, Assets::Root() / "scene.json");
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            Assets::MakePrefab("generated/bench.json", LevelGen::Generate(number, LevelGen::GameSeed)));
+            Assets::MakePrefab(scene, "generated/bench.json", LevelGen::Generate(number, LevelGen::GameSeed)));
 }
 } // namespace
 

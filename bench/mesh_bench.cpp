@@ -8,13 +8,15 @@
 
 #include "core/Random.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 // The draw-side cost a headless frame does not pay: the renderer recomputing the normals of 200
 // wobbling runner bodies before it uploads them, on one worker and on the two of the target machine.
 void BM_RunnerBodyNormals(benchmark::State& state) {
     constexpr int Bodies = 200;
-    const auto body = MeshLibrary::Get().Find("RunnerBody");
+    Scene scene; // the mesh library's
+    const auto body = scene.Service<MeshLibrary>().Find("RunnerBody");
     Random::Seed(2);
     std::vector<std::shared_ptr<Mesh>> meshes;
     for (int i = 0; i < Bodies; ++i) {

@@ -36,7 +36,7 @@ long long BytesWritten() {
     return 0;
 }
 
-AnalyticsClient& BacklogClient(const fs::path& dir, int events) {
+void FillBacklog(AnalyticsClient& client, const fs::path& dir, int events) {
     fs::remove_all(dir);
     fs::create_directories(dir / "analytics");
     // A backlog as an earlier run leaves it: one event a line, about 300 bytes each, kept today.
@@ -53,14 +53,11 @@ AnalyticsClient& BacklogClient(const fs::path& dir, int events) {
             << R"("player":"0123456789abcdef0123456789abcdef","platform":"native","version":"bench"})"
             << "\n";
     out.close();
-    AnalyticsClient& client = AnalyticsClient::Get();
     OutboxLimits limits;
     limits.maxBytes = 64 << 20; // the whole backlog stays
     client.SetOutboxLimits(limits);
-    client.Initialize(dir / "elsewhere");
     client.Initialize(dir);
     client.SetConsent(AnalyticsConsent::Yes);
-    return client;
 }
 
 // Empties a backlog of range(0) events in batches of 50; reports the bytes written per event sent.
@@ -69,7 +66,8 @@ void BM_DrainBacklog(benchmark::State& state) {
     long long written = 0, events = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        AnalyticsClient& client = BacklogClient(dir, static_cast<int>(state.range(0)));
+        AnalyticsClient client;
+        FillBacklog(client, dir, static_cast<int>(state.range(0)));
         AcceptAll transport;
         state.ResumeTiming();
         const long long before = BytesWritten();
@@ -79,7 +77,6 @@ void BM_DrainBacklog(benchmark::State& state) {
         events += state.range(0);
     }
     state.counters["bytesWrittenPerEvent"] = static_cast<double>(written) / static_cast<double>(events);
-    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_DrainBacklog)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -91,7 +88,8 @@ void BM_AppendWhileDraining(benchmark::State& state) {
     double longest = 0, total = 0;
     long long appends = 0;
     for (auto _ : state) {
-        AnalyticsClient& client = BacklogClient(dir, static_cast<int>(state.range(0)));
+        AnalyticsClient client;
+        FillBacklog(client, dir, static_cast<int>(state.range(0)));
         std::atomic<bool> done{false};
         std::thread worker([&] {
             AcceptAll transport;
@@ -113,7 +111,6 @@ void BM_AppendWhileDraining(benchmark::State& state) {
     }
     state.counters["longestAppendMs"] = longest;
     state.counters["meanAppendMs"] = appends ? total / static_cast<double>(appends) : 0;
-    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_AppendWhileDraining)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -124,7 +121,8 @@ void BM_AppendAlone(benchmark::State& state) {
     double longest = 0, total = 0;
     long long appends = 0;
     for (auto _ : state) {
-        AnalyticsClient& client = BacklogClient(dir, 0);
+        AnalyticsClient client;
+        FillBacklog(client, dir, 0);
         for (int i = 0; i < 500; ++i) {
             const auto start = std::chrono::steady_clock::now();
             client.SendProgression(ProgressionStatus::Start, "Level_0");
@@ -138,7 +136,6 @@ void BM_AppendAlone(benchmark::State& state) {
     }
     state.counters["longestAppendMs"] = longest;
     state.counters["meanAppendMs"] = total / static_cast<double>(appends);
-    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
     fs::remove_all(dir);
 }
 BENCHMARK(BM_AppendAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -161,7 +158,8 @@ void BM_QuitWithHungEndpoint(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        AnalyticsClient& client = BacklogClient(dir, 10);
+        AnalyticsClient client;
+        FillBacklog(client, dir, 10);
         AnalyticsUploader uploader(client, config);
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the request is in flight
         state.ResumeTiming();
@@ -172,7 +170,6 @@ void BM_QuitWithHungEndpoint(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["longestQuitMs"] = longest;
-    AnalyticsClient::Get().SetConsent(AnalyticsConsent::Unasked);
     ::close(listener);
     fs::remove_all(dir);
 }

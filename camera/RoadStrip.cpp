@@ -106,7 +106,7 @@ void RoadStrip::Build() {
     if (!linesObject) {
         GameObject& o = GetScene().CreateObject("EdgeLines", &GetTransform());
         o.AddComponent<MeshFilter>();
-        o.AddComponent<MeshRenderer>().SetMaterial(MaterialLibrary::Get().Find("RoadEdge"));
+        o.AddComponent<MeshRenderer>().SetMaterial(GetScene().Service<MaterialLibrary>().Find("RoadEdge"));
         linesObject = &o.GetTransform();
     }
     linesObject->GetGameObject().GetComponent<MeshFilter>()->SetMesh(lines);

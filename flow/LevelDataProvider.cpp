@@ -47,7 +47,7 @@ const LevelData& LevelDataProvider::GetLevelData(int index) {
         if (_generatedIndex != i) {
             const int number = i < INT32_MAX ? i + 1 : INT32_MAX;
             _generated.levelTemplate =
-                Assets::MakePrefab("generated/level" + std::to_string(number) + ".json",
+                Assets::MakePrefab(GetScene(), "generated/level" + std::to_string(number) + ".json",
                                    LevelGen::Generate(number, LevelGen::GameSeed));
             _generatedIndex = i;
         }

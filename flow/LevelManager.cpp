@@ -56,7 +56,7 @@ void LevelManager::OnCreated() {
     _tutorialManager = &TutorialManager::Instance();
 
     _storeProgress = !gUnstoredLevel;
-    int index = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Get().GetInt(CurrentLevelKey, 0);
+    int index = gUnstoredLevel ? *gUnstoredLevel : PreferenceStore::Of(GetScene()).GetInt(CurrentLevelKey, 0);
     if (index < 0) {
         spdlog::warn("stored {} is {}, not a level index; starting at the first level", CurrentLevelKey,
                      index);
@@ -79,7 +79,7 @@ int LevelManager::NextIndex() const {
 
 void LevelManager::OnLevelCompleted() {
     const int next = NextIndex();
-    if (_storeProgress) PreferenceStore::Get().SetInt(CurrentLevelKey, next);
+    if (_storeProgress) PreferenceStore::Of(GetScene()).SetInt(CurrentLevelKey, next);
     LevelUpEvent.Raise(next);
 }
 

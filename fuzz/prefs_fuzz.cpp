@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(dir / "prefs.json", std::ios::binary) << bytes;
 
-    PreferenceStore& store = PreferenceStore::Get();
+    PreferenceStore store;
     store.SetDurableSaves(false);
     store.Open(dir);
     const int32_t level = store.GetInt("CurrentLevel", 0);

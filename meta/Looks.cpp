@@ -3,6 +3,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/MaterialLibrary.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 glm::vec4 Hex(unsigned rgb, float alpha = 1.0f) {
@@ -31,10 +32,10 @@ int IndexOf(const std::string& id) {
     return -1;
 }
 
-void PaintMaterials(int look) {
+void PaintMaterials(Scene& scene, int look) {
     if (look < 0 || look >= static_cast<int>(All().size())) return;
     const RunnerLookInfo& info = All()[static_cast<size_t>(look)];
-    MaterialLibrary& library = MaterialLibrary::Get();
+    MaterialLibrary& library = scene.Service<MaterialLibrary>();
     if (auto body = library.Find("Runner")) body->color = info.body;
     if (auto hat = library.Find("RunnerHat")) hat->color = glm::vec4(glm::vec3(info.hat), 1.0f);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class Scene;
+
 // The runner looks the player can own and wear: a body colour and, for some, a small extra (a hat, a
 // cheeky face, a coloured trail). Purely visual: a look changes no collider and no rule of the game.
 struct RunnerLookInfo {
@@ -24,5 +26,5 @@ const std::vector<RunnerLookInfo>& All();
 int IndexOf(const std::string& id);
 // The materials every runner shares ("Runner" for the body, "RunnerHat", "RunnerCheek") take the look's
 // colours, so every runner of the crowd shows it, the ones made later too.
-void PaintMaterials(int look);
+void PaintMaterials(Scene& scene, int look);
 } // namespace Looks

@@ -12,8 +12,7 @@
 namespace {
 
 // An integer key within [low, high]; a value of another kind or out of range is ignored with a warning.
-std::optional<int32_t> StoredInt(const char* key, int64_t low, int64_t high) {
-    PreferenceStore& prefs = PreferenceStore::Get();
+std::optional<int32_t> StoredInt(PreferenceStore& prefs, const char* key, int64_t low, int64_t high) {
     if (!prefs.HasKey(key)) return std::nullopt;
     const int32_t missing = INT32_MIN;
     const int32_t value = prefs.GetInt(key, missing);
@@ -36,21 +35,15 @@ std::string Trimmed(const std::string& s) {
 } // namespace
 
 Rewards::Rewards(Scene& scene) : SceneService(scene) {
-    if (auto body = MaterialLibrary::Get().Find("Runner")) _bodyColourBefore = body->color;
     Load();
-    Looks::PaintMaterials(_worn);
-}
-
-// Materials outlive the scene: the next one starts from the colour the file gave.
-Rewards::~Rewards() {
-    if (auto body = MaterialLibrary::Get().Find("Runner")) body->color = _bodyColourBefore;
+    Looks::PaintMaterials(scene, _worn);
 }
 
 void Rewards::Load() {
-    PreferenceStore& prefs = PreferenceStore::Get();
+    PreferenceStore& prefs = PreferenceStore::Of(GetScene());
     const auto& looks = Looks::All();
-    _coins = StoredInt(CoinsKey, 0, MaxCoins).value_or(0);
-    _bar = StoredInt(LookBarKey, 0, 99).value_or(0);
+    _coins = StoredInt(prefs, CoinsKey, 0, MaxCoins).value_or(0);
+    _bar = StoredInt(prefs, LookBarKey, 0, 99).value_or(0);
 
     _owned.assign(looks.size(), false);
     _owned[0] = true;
@@ -82,10 +75,10 @@ void Rewards::Load() {
             _worn = look;
     }
 
-    _today = DailyGift::DayNumber(Clock::Get().Now());
+    _today = DailyGift::DayNumber(Clock::Of(GetScene()).Now());
     std::optional<int64_t> lastDay;
-    if (auto stored = StoredInt(GiftDayKey, 0, INT32_MAX)) lastDay = *stored;
-    const int streak = StoredInt(GiftStreakKey, 0, INT32_MAX).value_or(0);
+    if (auto stored = StoredInt(prefs, GiftDayKey, 0, INT32_MAX)) lastDay = *stored;
+    const int streak = StoredInt(prefs, GiftStreakKey, 0, INT32_MAX).value_or(0);
     _gift = DailyGift::OfferFor(lastDay, streak, _today);
     if (_gift.forgetStoredDay) {
         spdlog::warn("preferences: {} lies {} days ahead of today; ignored, gifts start again tomorrow",
@@ -106,7 +99,7 @@ int32_t Rewards::Earn(int64_t amount, const std::string& source) {
     if (added <= 0) return 0;
     _coins += added;
     _earnedThisRun += added;
-    PreferenceStore::Get().SetInt(CoinsKey, _coins);
+    PreferenceStore::Of(GetScene()).SetInt(CoinsKey, _coins);
     CoinsEarnedEvent.Raise(added, source);
     ChangedEvent.Raise();
     return added;
@@ -125,7 +118,7 @@ bool Rewards::Buy(int look) {
         return false;
     }
     _coins -= price;
-    PreferenceStore::Get().SetInt(CoinsKey, _coins);
+    PreferenceStore::Of(GetScene()).SetInt(CoinsKey, _coins);
     CoinsSpentEvent.Raise(price, looks[static_cast<size_t>(look)].id);
     Own(look, "shop");
     SetWorn(look);
@@ -149,11 +142,11 @@ int Rewards::AdvanceBar() {
     if (look < 0) return -1;
     _bar += BarPerWin;
     if (_bar < 100) {
-        PreferenceStore::Get().SetInt(LookBarKey, _bar);
+        PreferenceStore::Of(GetScene()).SetInt(LookBarKey, _bar);
         return -1;
     }
     _bar = 0;
-    PreferenceStore::Get().SetInt(LookBarKey, _bar);
+    PreferenceStore::Of(GetScene()).SetInt(LookBarKey, _bar);
     Own(look, "bar");
     return look;
 }
@@ -162,7 +155,7 @@ bool Rewards::TakeGift() {
     if (_gift.day <= 0) return false;
     const DailyGift::Offer gift = _gift;
     _gift = {};
-    PreferenceStore& prefs = PreferenceStore::Get();
+    PreferenceStore& prefs = PreferenceStore::Of(GetScene());
     prefs.SetInt(GiftDayKey, static_cast<int32_t>(_today));
     prefs.SetInt(GiftStreakKey, gift.day);
     const int32_t added = Earn(gift.coins, "gift");
@@ -181,12 +174,12 @@ void Rewards::StoreOwned() const {
     std::string list;
     for (size_t i = 0; i < _owned.size(); ++i)
         if (_owned[i]) list += (list.empty() ? "" : ",") + Looks::All()[i].id;
-    PreferenceStore::Get().SetString(SkinsOwnedKey, list);
+    PreferenceStore::Of(GetScene()).SetString(SkinsOwnedKey, list);
 }
 
 void Rewards::SetWorn(int look) {
     _worn = look;
-    PreferenceStore::Get().SetString(SkinKey, Looks::All()[static_cast<size_t>(look)].id);
-    Looks::PaintMaterials(look);
+    PreferenceStore::Of(GetScene()).SetString(SkinKey, Looks::All()[static_cast<size_t>(look)].id);
+    Looks::PaintMaterials(GetScene(), look);
     ChangedEvent.Raise();
 }

@@ -25,7 +25,6 @@ public:
     static constexpr int BarPerWin = 20; // percent
 
     explicit Rewards(Scene& scene);
-    ~Rewards() override;
 
     int32_t Coins() const { return _coins; }
     // Coins gained during this run (wins and gifts), for the run's report.
@@ -79,5 +78,4 @@ private:
     int64_t _today = 0;
     DailyGift::Offer _gift;
     int32_t _unshown = 0;
-    glm::vec4 _bodyColourBefore{1.0f};
 };

@@ -12,10 +12,10 @@ void ConsentPanel::OnStart() {
     if (_yes) _yesClicked = _yes->ClickedEvent.Listen(this, &ConsentPanel::OnYes);
     if (_no) _noClicked = _no->ClickedEvent.Listen(this, &ConsentPanel::OnNo);
     // A stored answer (a scripted run stores 1) skips the question.
-    GetGameObject().SetActive(!PlayDataConsent::Stored().has_value());
+    GetGameObject().SetActive(!PlayDataConsent::Stored(GetScene()).has_value());
 }
 
 void ConsentPanel::Answer(bool yes) {
-    PlayDataConsent::Set(yes);
+    PlayDataConsent::Set(GetScene(), yes);
     GetGameObject().SetActive(false);
 }

@@ -5,18 +5,18 @@
 #include "platform/scene/Scene.h"
 
 namespace GameSettings {
-bool IsOn(const char* key) {
-    return PreferenceStore::Get().GetSwitch(key, true);
+bool IsOn(Scene& scene, const char* key) {
+    return PreferenceStore::Of(scene).GetSwitch(key, true);
 }
 
 void Set(Scene& scene, const char* key, bool on) {
-    PreferenceStore::Get().SetInt(key, on ? 1 : 0);
+    PreferenceStore::Of(scene).SetInt(key, on ? 1 : 0);
     Apply(scene);
 }
 
 void Apply(Scene& scene) {
     AudioService& audio = scene.Service<AudioService>();
-    audio.SetEffectsOn(IsOn(Sound));
-    audio.SetMusicOn(IsOn(Music));
+    audio.SetEffectsOn(IsOn(scene, Sound));
+    audio.SetMusicOn(IsOn(scene, Music));
 }
 } // namespace GameSettings

@@ -9,7 +9,7 @@ inline constexpr const char* Sound = "Sound";
 inline constexpr const char* Music = "Music";
 inline constexpr const char* Vibration = "Vibration";
 
-bool IsOn(const char* key);
+bool IsOn(Scene& scene, const char* key);
 void Set(Scene& scene, const char* key, bool on);
 // Gives the audio service the stored sound and music switches.
 void Apply(Scene& scene);

@@ -27,7 +27,7 @@ void HapticFeedback::OnStart() {
 }
 
 bool HapticFeedback::Allowed() const {
-    return _vibrationManager && GameSettings::IsOn(GameSettings::Vibration);
+    return _vibrationManager && GameSettings::IsOn(GetScene(), GameSettings::Vibration);
 }
 
 void HapticFeedback::OnTap() {

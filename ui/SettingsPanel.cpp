@@ -48,17 +48,17 @@ void SettingsPanel::Close() {
 }
 
 void SettingsPanel::Toggle(const char* key) {
-    GameSettings::Set(GetScene(), key, !GameSettings::IsOn(key));
+    GameSettings::Set(GetScene(), key, !GameSettings::IsOn(GetScene(), key));
     ShowAll();
 }
 
 void SettingsPanel::ToggleShare() {
-    PlayDataConsent::Set(PlayDataConsent::Stored() != true);
+    PlayDataConsent::Set(GetScene(), PlayDataConsent::Stored(GetScene()) != true);
     ShowAll();
 }
 
 void SettingsPanel::Show(Button* toggle, const char* key) {
-    Show(toggle, GameSettings::IsOn(key));
+    Show(toggle, GameSettings::IsOn(GetScene(), key));
 }
 
 void SettingsPanel::Show(Button* toggle, bool on) {
@@ -72,5 +72,5 @@ void SettingsPanel::ShowAll() {
     Show(_sound.Get(), GameSettings::Sound);
     Show(_music.Get(), GameSettings::Music);
     Show(_vibration.Get(), GameSettings::Vibration);
-    Show(_share.Get(), PlayDataConsent::Stored() == true);
+    Show(_share.Get(), PlayDataConsent::Stored(GetScene()) == true);
 }

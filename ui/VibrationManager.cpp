@@ -10,17 +10,17 @@ WR_REGISTER_COMPONENT(VibrationManager) {
 }
 
 void VibrationManager::VibrateLight() {
-    Haptics::Get().Vibrate(30);
+    Haptics::Of(GetScene()).Vibrate(30);
 }
 void VibrationManager::VibrateMedium() {
-    Haptics::Get().Vibrate(100);
+    Haptics::Of(GetScene()).Vibrate(100);
 }
 void VibrationManager::VibrateHeavy() {
-    Haptics::Get().Vibrate(150);
+    Haptics::Of(GetScene()).Vibrate(150);
 }
 void VibrationManager::VibrateOnPerfect() {
-    Haptics::Get().Vibrate(150);
+    Haptics::Of(GetScene()).Vibrate(150);
 }
 void VibrationManager::CustomVibrate(int64_t milis) {
-    Haptics::Get().Vibrate(milis);
+    Haptics::Of(GetScene()).Vibrate(milis);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/analytics/AnalyticsTransport.h"
+#include "platform/scene/SceneOwned.h"
 
 #ifndef WR_VERSION
 #define WR_VERSION "dev"
@@ -263,9 +264,12 @@ const char* ToString(ProgressionStatus status) {
     return "start";
 }
 
-AnalyticsClient& AnalyticsClient::Get() {
-    static AnalyticsClient client;
-    return client;
+AnalyticsClient& AnalyticsClient::Of(Scene& scene) {
+    return *Shared(scene);
+}
+
+std::shared_ptr<AnalyticsClient> AnalyticsClient::Shared(Scene& scene) {
+    return scene.Service<SceneOwned<AnalyticsClient>>().Shared();
 }
 
 void AnalyticsClient::Initialize(const std::filesystem::path& dataDir) {

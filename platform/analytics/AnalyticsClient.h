@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 class AnalyticsTransport;
+class Scene;
 
 enum class ProgressionStatus { Start, Fail, Complete };
 const char* ToString(ProgressionStatus status);
@@ -47,7 +49,9 @@ struct OutboxLimits {
 // uploader's: an append waits on the uploader only for a rename or the few events appended during a copy.
 class AnalyticsClient {
 public:
-    static AnalyticsClient& Get();
+    // The scene's client; Shared() for a worker that must keep it (the uploader).
+    static AnalyticsClient& Of(Scene& scene);
+    static std::shared_ptr<AnalyticsClient> Shared(Scene& scene);
 
     // Opens the outbox under `dataDir` and starts a session. Again with the same folder it does nothing;
     // with another folder it moves there and starts a new session.

@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/scene/SceneOwned.h"
+
 namespace DataDir {
 namespace {
-std::filesystem::path gDir;
-}
+struct Folder {
+    std::filesystem::path dir;
+};
+} // namespace
 
 std::filesystem::path Default() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -15,12 +19,13 @@ std::filesystem::path Default() {
     return std::filesystem::current_path() / "wobble-road-data";
 }
 
-const std::filesystem::path& Get() {
-    if (gDir.empty()) gDir = Default();
-    return gDir;
+const std::filesystem::path& Get(Scene& scene) {
+    Folder& folder = scene.Service<SceneOwned<Folder>>().Get();
+    if (folder.dir.empty()) folder.dir = Default();
+    return folder.dir;
 }
 
-void Set(const std::filesystem::path& dir) {
-    gDir = dir;
+void Set(Scene& scene, const std::filesystem::path& dir) {
+    scene.Service<SceneOwned<Folder>>().Get().dir = dir;
 }
 } // namespace DataDir

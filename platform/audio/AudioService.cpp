@@ -31,7 +31,7 @@ AudioService::ClipId AudioService::Load(const std::string& assetPath) {
     auto clip = std::make_shared<SoundClip>();
     std::string error;
     ClipId id = -1;
-    if (ReadWav(Assets::Root() / assetPath, SampleRate, *clip, error))
+    if (ReadWav(Assets::Root(GetScene()) / assetPath, SampleRate, *clip, error))
         id = _mixer.AddClip(std::move(clip));
     else
         spdlog::warn("sound {} not loaded: {}", assetPath, error);

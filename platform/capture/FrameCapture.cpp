@@ -17,9 +17,9 @@ bool FrameCapture::Capture(const std::string& relativePath) {
         spdlog::warn("screen capture: refused the path \"{}\" outside the data folder", relativePath);
         return false;
     }
-    const std::filesystem::path file = DataDir::Get() / relative;
+    const std::filesystem::path file = DataDir::Get(GetScene()) / relative;
     // Nothing is written through a link in the data folder: a linked folder or file is refused.
-    std::filesystem::path step = DataDir::Get();
+    std::filesystem::path step = DataDir::Get(GetScene());
     for (const auto& part : relative) {
         step /= part;
         std::error_code error;

@@ -1,5 +1,7 @@
 #include "platform/clock/Clock.h"
 
+#include "platform/scene/SceneOwned.h"
+
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
@@ -7,10 +9,7 @@
 #include <sstream>
 
 namespace {
-std::unique_ptr<Clock>& Current() {
-    static std::unique_ptr<Clock> current = std::make_unique<SystemClock>();
-    return current;
-}
+using Device = SceneOwned<Clock, SystemClock>;
 
 std::locale UserLocale() {
     try {
@@ -25,14 +24,12 @@ std::locale UserLocale() {
 constexpr const char* GeneralPattern = "%x %X";
 } // namespace
 
-Clock& Clock::Get() {
-    return *Current();
+Clock& Clock::Of(Scene& scene) {
+    return scene.Service<Device>().Get();
 }
 
-std::unique_ptr<Clock> Clock::Install(std::unique_ptr<Clock> clock) {
-    std::unique_ptr<Clock> previous = std::move(Current());
-    Current() = clock ? std::move(clock) : std::make_unique<SystemClock>();
-    return previous;
+std::shared_ptr<Clock> Clock::Install(Scene& scene, std::shared_ptr<Clock> clock) {
+    return scene.Service<Device>().Install(std::move(clock));
 }
 
 SystemClock::SystemClock() : _culture(UserLocale()) {}

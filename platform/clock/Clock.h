@@ -6,6 +6,8 @@
 
 #include "platform/clock/LocalDateTime.h"
 
+class Scene;
+
 // The device's clock and culture: the local date and time, and the culture's general date-and-time text
 // (its short date, then its long time, no fraction of a second) written and read back.
 class Clock {
@@ -16,10 +18,10 @@ public:
     // Empty when the text is not a date and time in this culture.
     virtual std::optional<LocalDateTime> ParseGeneral(const std::string& text) const = 0;
 
-    // The process-wide clock: the system's until another is installed.
-    static Clock& Get();
-    // Installs a clock (null goes back to the system's) and returns the previous one.
-    static std::unique_ptr<Clock> Install(std::unique_ptr<Clock> clock);
+    // The scene's clock: the system's until another is installed in that scene.
+    static Clock& Of(Scene& scene);
+    // Installs a clock in the scene (null goes back to the system's) and returns the previous one.
+    static std::shared_ptr<Clock> Install(Scene& scene, std::shared_ptr<Clock> clock);
 };
 
 // The real clock, in the user's locale (the environment's, std::locale("")); the classic locale when the

@@ -3,6 +3,7 @@
 
 #include "platform/data/FileBuilder.h"
 #include "platform/data/MemoryPrefab.h"
+#include "platform/scene/SceneOwned.h"
 
 using DataDetail::BuildGuard;
 using DataDetail::CreationHold;
@@ -15,20 +16,23 @@ const std::string& Prefab::Path() const {
 }
 
 namespace {
-std::filesystem::path gAssetRoot = WR_ASSET_DIR;
+// A scene's asset folder and the templates parsed from it.
+struct AssetFolder {
+    std::filesystem::path root = WR_ASSET_DIR;
+    std::map<std::string, std::shared_ptr<PrefabData>> prefabs;
+};
 
-std::map<std::string, std::shared_ptr<PrefabData>>& PrefabCache() {
-    static std::map<std::string, std::shared_ptr<PrefabData>> cache;
-    return cache;
+AssetFolder& FolderOf(Scene& scene) {
+    return scene.Service<SceneOwned<AssetFolder>>().Get();
 }
 
-// Builds a template once in a scratch scene, so a bad template fails when it is first named.
-void CheckPrefab(const PrefabData& data) {
-    Scene* current = Scene::Current();
+// Builds a template once in a scratch scene, so a bad template fails when it is first named. Its names
+// mean the assets of the scene it is loaded for.
+void CheckPrefab(Scene& scene, const PrefabData& data) {
     Scene scratch; // never loaded nor stepped: no lookup ever resolves against it
-    if (current) scratch.ApplySettings(current->Settings());
+    scratch.ApplySettings(scene.Settings());
     scratch.HoldCreation(); // never released: nothing in the scratch scene runs
-    FileBuilder builder(scratch, data.path, true);
+    FileBuilder builder(scratch, data.path, true, {}, &scene);
     builder.Build(data.root, nullptr, "");
     builder.ResolveAll();
 }
@@ -51,24 +55,29 @@ GameObject& InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* par
 
 namespace Assets {
 std::filesystem::path Root() {
-    return gAssetRoot;
+    return WR_ASSET_DIR;
 }
-void SetRoot(const std::filesystem::path& root) {
-    gAssetRoot = root;
-    PrefabCache().clear();
+std::filesystem::path Root(Scene& scene) {
+    return FolderOf(scene).root;
+}
+void SetRoot(Scene& scene, const std::filesystem::path& root) {
+    AssetFolder& folder = FolderOf(scene);
+    folder.root = root;
+    folder.prefabs.clear();
 }
 
-Prefab LoadPrefab(const std::string& assetPath) {
-    auto& cache = PrefabCache();
+Prefab LoadPrefab(Scene& scene, const std::string& assetPath) {
+    AssetFolder& folder = FolderOf(scene);
+    auto& cache = folder.prefabs;
     if (auto it = cache.find(assetPath); it != cache.end()) return Prefab(it->second);
     if (assetPath.empty() || assetPath.find("..") != std::string::npos || assetPath[0] == '/')
         throw LoadError("\"" + assetPath + "\": not an asset path under the assets folder");
     auto data = std::make_shared<PrefabData>();
     data->path = assetPath;
-    data->root = ParseFile(gAssetRoot / assetPath, assetPath);
+    data->root = ParseFile(folder.root / assetPath, assetPath);
     cache[assetPath] = data; // before the check, so a template may name itself
     try {
-        CheckPrefab(*data);
+        CheckPrefab(scene, *data);
     } catch (...) {
         cache.erase(assetPath);
         throw;
@@ -76,11 +85,11 @@ Prefab LoadPrefab(const std::string& assetPath) {
     return Prefab(data);
 }
 
-Prefab MakePrefab(const std::string& name, const nlohmann::json& root) {
+Prefab MakePrefab(Scene& scene, const std::string& name, const nlohmann::json& root) {
     auto data = std::make_shared<PrefabData>();
     data->path = name;
     data->root = root;
-    CheckPrefab(*data);
+    CheckPrefab(scene, *data);
     return Prefab(data);
 }
 } // namespace Assets

@@ -22,10 +22,16 @@ Json ParseFile(const std::filesystem::path& file, const std::string& shownName);
 // Builds one file's object tree into a scene and resolves its object paths.
 class FileBuilder : public ReadContext {
 public:
-    FileBuilder(Scene& scene, std::string file, bool singleRoot, std::vector<std::string> nesting = {})
-        : _scene(scene), _file(std::move(file)), _singleRoot(singleRoot), _nesting(std::move(nesting)) {
+    // Objects are built in `scene`; names of assets mean those of `assetScene` (the scene itself, unless a
+    // template is checked in a scratch scene for another).
+    FileBuilder(Scene& scene, std::string file, bool singleRoot, std::vector<std::string> nesting = {},
+                Scene* assetScene = nullptr)
+        : _scene(scene), _assetScene(assetScene ? *assetScene : scene), _file(std::move(file)),
+          _singleRoot(singleRoot), _nesting(std::move(nesting)) {
         _nesting.push_back(_file);
     }
+
+    Scene* AssetScene() override { return &_assetScene; }
 
     [[noreturn]] void Fail(const std::string& message) const override {
         std::string where = _file;
@@ -43,7 +49,7 @@ public:
 
     Prefab LoadPrefab(const std::string& assetPath) override {
         try {
-            return Assets::LoadPrefab(assetPath);
+            return Assets::LoadPrefab(_assetScene, assetPath);
         } catch (const LoadError& e) {
             FileBuilder::Fail(std::string("in template ") + e.what());
         }
@@ -74,7 +80,7 @@ public:
             if (std::find(_nesting.begin(), _nesting.end(), prefabPath) != _nesting.end())
                 Fail("template \"" + prefabPath + "\" contains a copy of itself");
             Prefab prefab = LoadPrefab(prefabPath);
-            FileBuilder inner(_scene, prefab.Path(), true, _nesting);
+            FileBuilder inner(_scene, prefab.Path(), true, _nesting, &_assetScene);
             object = &inner.Build(prefab.Data()->root, parent, "");
             inner.ResolveAll();
             if (node.contains("name"))
@@ -243,6 +249,7 @@ private:
     }
 
     Scene& _scene;
+    Scene& _assetScene;
     std::string _file;
     bool _singleRoot;
     std::vector<std::string> _nesting; // this file and the templates it is being built inside

@@ -7,5 +7,5 @@
 namespace Assets {
 // Checks a template made in memory (a generated level; not cached) as a loaded one is checked; `name`
 // stands for its file in errors. Throws LoadError.
-Prefab MakePrefab(const std::string& name, const nlohmann::json& root);
+Prefab MakePrefab(Scene& scene, const std::string& name, const nlohmann::json& root);
 } // namespace Assets

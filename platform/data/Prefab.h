@@ -32,9 +32,12 @@ private:
 GameObject& InstantiatePrefab(Scene& scene, const Prefab& prefab, Transform* parent);
 
 namespace Assets {
-// The folder that asset paths are relative to.
+// The game's asset folder as built, for tools that work without a scene.
 std::filesystem::path Root();
-void SetRoot(const std::filesystem::path& root);
-// Loads, parses and checks a template (cached by path); throws LoadError.
-Prefab LoadPrefab(const std::string& assetPath);
+// The folder the scene's asset paths are relative to: the built one unless set for that scene.
+std::filesystem::path Root(Scene& scene);
+// Points the scene at another asset folder and forgets the templates it loaded.
+void SetRoot(Scene& scene, const std::filesystem::path& root);
+// Loads, parses and checks a template (cached by path in the scene); throws LoadError.
+Prefab LoadPrefab(Scene& scene, const std::string& assetPath);
 } // namespace Assets

@@ -26,6 +26,9 @@ public:
     // Resolves an object path of this file after every object exists; null JSON gives null.
     virtual void ResolveObject(const Json& path, std::function<void(GameObject*)> assign) = 0;
     virtual Prefab LoadPrefab(const std::string& assetPath) = 0;
+    // The scene whose assets (meshes, materials, templates) the file's names mean; null where a file
+    // cannot name them.
+    virtual Scene* AssetScene() { return nullptr; }
 };
 
 // What a field writer needs: paths of objects relative to the file being written.

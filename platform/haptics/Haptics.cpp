@@ -1,18 +1,15 @@
 #include "platform/haptics/Haptics.h"
 
+#include "platform/scene/SceneOwned.h"
+
 namespace {
-std::unique_ptr<Haptics>& Current() {
-    static std::unique_ptr<Haptics> current = std::make_unique<NoHaptics>();
-    return current;
-}
-} // namespace
-
-Haptics& Haptics::Get() {
-    return *Current();
+using Device = SceneOwned<Haptics, NoHaptics>;
 }
 
-std::unique_ptr<Haptics> Haptics::Install(std::unique_ptr<Haptics> backend) {
-    std::unique_ptr<Haptics> previous = std::move(Current());
-    Current() = backend ? std::move(backend) : std::make_unique<NoHaptics>();
-    return previous;
+Haptics& Haptics::Of(Scene& scene) {
+    return scene.Service<Device>().Get();
+}
+
+std::shared_ptr<Haptics> Haptics::Install(Scene& scene, std::shared_ptr<Haptics> backend) {
+    return scene.Service<Device>().Install(std::move(backend));
 }

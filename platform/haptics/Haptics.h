@@ -3,16 +3,18 @@
 #include <memory>
 #include <vector>
 
-// A device that can vibrate. The game reaches the current one through Haptics::Get().
+class Scene;
+
+// A device that can vibrate. The game reaches its scene's through Haptics::Of(scene).
 class Haptics {
 public:
     virtual ~Haptics() = default;
     virtual void Vibrate(int64_t milliseconds) = 0;
 
-    // The process-wide device; one that does nothing until a backend is installed.
-    static Haptics& Get();
-    // Installs a backend (null goes back to doing nothing) and returns the previous one.
-    static std::unique_ptr<Haptics> Install(std::unique_ptr<Haptics> backend);
+    // The scene's device; one that does nothing until a backend is installed in that scene.
+    static Haptics& Of(Scene& scene);
+    // Installs a backend in the scene (null goes back to doing nothing) and returns the previous one.
+    static std::shared_ptr<Haptics> Install(Scene& scene, std::shared_ptr<Haptics> backend);
 };
 
 // Does nothing: for machines without a vibrating device.

@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include "platform/io/BoundedFile.h"
+#include "platform/scene/SceneOwned.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,9 +17,8 @@
 #include <utility>
 #include <vector>
 
-PreferenceStore& PreferenceStore::Get() {
-    static PreferenceStore store;
-    return store;
+PreferenceStore& PreferenceStore::Of(Scene& scene) {
+    return scene.Service<SceneOwned<PreferenceStore>>().Get();
 }
 
 void PreferenceStore::Open(const std::filesystem::path& dataDir) {

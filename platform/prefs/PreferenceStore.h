@@ -8,14 +8,16 @@
 #include <string>
 #include <variant>
 
+class Scene;
+
 // Key-value store kept as a readable JSON object in `prefs.json`. Every write is saved at once, atomically
 // (temporary file, fsync, rename). A file that is not a JSON object is set aside and the store starts
 // empty; a value the store cannot use (not a 32-bit integer or a text) is skipped with a warning and
 // written back as it was on the next save, so one odd value costs nothing else.
 class PreferenceStore {
 public:
-    // The process-wide store the game uses; Open() points it at a data folder.
-    static PreferenceStore& Get();
+    // The scene's store (its run's saved data); Open() points it at a data folder.
+    static PreferenceStore& Of(Scene& scene);
     // Reads the whole file, at most maxBytes, or throws std::runtime_error with the reason.
     using FileReader = std::function<std::string(const std::filesystem::path& file, std::size_t maxBytes)>;
     PreferenceStore() = default;

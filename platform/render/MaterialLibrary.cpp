@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/data/Reflection.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 // Field reading for the material file: failures name the file and the material.
@@ -33,19 +34,14 @@ std::shared_ptr<Material> MakeDefault() {
 }
 } // namespace
 
-MaterialLibrary& MaterialLibrary::Get() {
-    static MaterialLibrary library;
-    return library;
-}
-
-MaterialLibrary::MaterialLibrary() {
+MaterialLibrary::MaterialLibrary(Scene& scene) : SceneService(scene) {
     _materials["Default"] = MakeDefault();
 }
 
 void MaterialLibrary::LoadFileLocked() {
     if (_fileLoaded) return;
     _fileLoaded = true;
-    const std::filesystem::path file = Assets::Root() / "materials.json";
+    const std::filesystem::path file = Assets::Root(GetScene()) / "materials.json";
     if (!std::filesystem::exists(file)) return;
     MaterialFileContext context("materials.json");
     std::ifstream in(file, std::ios::binary);
@@ -116,8 +112,10 @@ void ReadValue(const Json& v, std::shared_ptr<Material>& out, ReadContext& c) {
         return;
     }
     if (!v.is_string()) c.Fail("expected a material name, got " + v.dump());
+    Scene* scene = c.AssetScene();
+    if (!scene) c.Fail("this file cannot name materials");
     try {
-        out = MaterialLibrary::Get().Find(v.get<std::string>());
+        out = scene->Service<MaterialLibrary>().Find(v.get<std::string>());
     } catch (const LoadError& e) {
         c.Fail(e.what());
     }

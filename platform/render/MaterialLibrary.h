@@ -7,16 +7,18 @@
 #include <vector>
 
 #include "platform/render/Material.h"
+#include "platform/scene/SceneService.h"
 
-// Shared materials by name: every lookup of a name returns the same instance, so a colour change
-// shows on every renderer that uses it. "Default" (white, lit) always exists; the rest come from
-// `materials.json` under the asset folder, read on first lookup:
+// A scene's shared materials by name (a service without frame hooks: scene.Service<MaterialLibrary>()):
+// every lookup of a name returns the same instance, so a colour change shows on every renderer of the
+// scene that uses it. "Default" (white, lit) always exists; the rest come from `materials.json` under the
+// scene's asset folder, read on first lookup:
 //   { "Runner": { "color": "#ffcc00" }, "Trail": { "color": [1, 1, 1, 0.5], "unlit": true,
 //     "transparent": true, "texture": "" } }
 // A malformed file throws LoadError naming the file and the material.
-class MaterialLibrary {
+class MaterialLibrary : public SceneService {
 public:
-    static MaterialLibrary& Get();
+    explicit MaterialLibrary(Scene& scene);
 
     // Null when no material has that name.
     std::shared_ptr<Material> Find(const std::string& name);
@@ -27,7 +29,6 @@ public:
     void Reload();
 
 private:
-    MaterialLibrary();
     void LoadFileLocked();
 
     std::mutex _lock;

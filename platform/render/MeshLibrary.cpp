@@ -4,13 +4,9 @@
 
 #include "platform/data/Reflection.h"
 #include "platform/render/ProceduralMeshes.h"
+#include "platform/scene/Scene.h"
 
-MeshLibrary& MeshLibrary::Get() {
-    static MeshLibrary library;
-    return library;
-}
-
-MeshLibrary::MeshLibrary() {
+MeshLibrary::MeshLibrary(Scene& scene) : SceneService(scene) {
     for (auto mesh : {ProceduralMeshes::RunnerBody(), ProceduralMeshes::Box(), ProceduralMeshes::Cylinder(),
                       ProceduralMeshes::Plane(), ProceduralMeshes::Sphere(), ProceduralMeshes::Arrow()}) {
         mesh->Normals();
@@ -46,7 +42,9 @@ void ReadValue(const Json& v, std::shared_ptr<Mesh>& out, ReadContext& c) {
         return;
     }
     if (!v.is_string()) c.Fail("expected a mesh name, got " + v.dump());
-    out = MeshLibrary::Get().Find(v.get<std::string>());
+    Scene* scene = c.AssetScene();
+    if (!scene) c.Fail("this file cannot name meshes");
+    out = scene->Service<MeshLibrary>().Find(v.get<std::string>());
     if (!out) c.Fail("unknown mesh \"" + v.get<std::string>() + "\"");
 }
 

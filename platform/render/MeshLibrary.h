@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/render/Mesh.h"
+#include "platform/scene/SceneService.h"
 
-// Mesh assets by name. The built-in procedural meshes ("RunnerBody", "Box", "Cylinder", "Plane",
-// "Sphere") are there from the start. A looked-up mesh is the shared asset: copy it before rewriting.
-class MeshLibrary {
+// A scene's mesh assets by name (a service without frame hooks: scene.Service<MeshLibrary>()). The
+// built-in procedural meshes ("RunnerBody", "Box", "Cylinder", "Plane", "Sphere") are there from the
+// start. A looked-up mesh is the shared asset: copy it before rewriting.
+class MeshLibrary : public SceneService {
 public:
-    static MeshLibrary& Get();
+    explicit MeshLibrary(Scene& scene);
 
     // Null when no mesh has that name.
     std::shared_ptr<Mesh> Find(const std::string& name) const;
@@ -20,7 +22,6 @@ public:
     std::vector<std::string> Names() const;
 
 private:
-    MeshLibrary();
     mutable std::mutex _lock;
     std::map<std::string, std::shared_ptr<Mesh>> _meshes;
 };

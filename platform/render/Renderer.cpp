@@ -14,6 +14,7 @@
 #include "platform/render/gl/MeshPass.h"
 #include "platform/render/gl/ParticlePass.h"
 #include "platform/render/gl/QuadBatch.h"
+#include "platform/data/Prefab.h"
 #include "platform/render/gl/SceneDrawing.h"
 #include "platform/render/gl/Shaders.h"
 #include "platform/render/gl/TextureCache.h"
@@ -35,7 +36,7 @@ struct Renderer::Gpu {
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = DefaultShadowMapSize;
 
-    Gpu() {
+    explicit Gpu(const std::filesystem::path& assets) : textures(assets) {
         if (!font.Load())
             spdlog::warn("font {} cannot be read: no text is drawn", FontAtlas::DefaultFontPath);
         quads = std::make_unique<QuadBatch>(font);
@@ -119,7 +120,7 @@ void Renderer::SetFrameTiming(float framesPerSecond, float frameMilliseconds) {
 
 void Renderer::OnRender() {
     if (!_enabled) return;
-    if (!_gpu) _gpu = std::make_unique<Gpu>();
+    if (!_gpu) _gpu = std::make_unique<Gpu>(Assets::Root(GetScene()));
     Gpu& gpu = *_gpu;
     if (_shadowMapSize && gpu.shadowSize != _shadowMapSize) gpu.AllocateShadowMap(_shadowMapSize);
     Scene& scene = GetScene();

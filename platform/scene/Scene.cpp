@@ -28,7 +28,13 @@ Scene::~Scene() {
         _tearingDown = true;
         DestroyAllNow(true);
         _routines.clear();
-        _services.clear();
+        // Last made goes first: a service made inside another's constructor outlives it.
+        while (!_services.empty()) {
+            std::unique_ptr<SceneService> last = std::move(_services.back());
+            _services.pop_back();
+            const SceneService& service = *last;
+            _serviceIndex.erase(typeid(service));
+        }
     }
     std::erase(gLive, this);
     if (gLastAtWork == this) gLastAtWork = nullptr;

@@ -14,7 +14,6 @@
 #include "LocalHttpServer.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/native/AnalyticsUploader.h"
-#include "platform/app/DataDir.h"
 
 namespace {
 
@@ -38,14 +37,13 @@ std::vector<std::string> Ids(const std::vector<std::string>& events) {
 
 struct Answers : ::testing::Test {
     LocalHttpServer server;
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     AnalyticsConfig config;
     std::filesystem::path dir;
 
     void SetUp() override {
         dir = FreshDir(std::string("answers_") +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        DataDir::Set(dir);
         client.Initialize(dir);
         client.SetConsent(AnalyticsConsent::Yes);
         config.url = server.Url();

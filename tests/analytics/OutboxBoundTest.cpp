@@ -47,7 +47,7 @@ long long BytesWritten() {
 }
 
 struct Outbox : ::testing::Test {
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     fs::path dir;
     void SetUp() override {
         dir =

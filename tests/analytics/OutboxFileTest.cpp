@@ -27,7 +27,7 @@ TEST(OutboxFile, AFifoInItsPlaceIsRefusedWithoutWaiting) {
     const std::filesystem::path dir = FreshDir("outbox_fifo");
     std::filesystem::create_directories(dir / "analytics");
     ASSERT_EQ(::mkfifo((dir / "analytics" / "outbox.jsonl").c_str(), 0600), 0);
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     client.Initialize(dir);
     EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0"));
     AcceptAll transport;
@@ -42,7 +42,7 @@ TEST(OutboxFile, AnEventAfterACutOffLineStartsALineOfItsOwn) {
     const std::filesystem::path dir = FreshDir("outbox_cut");
     std::filesystem::create_directories(dir / "analytics");
     std::ofstream(dir / "analytics" / "outbox.jsonl") << "{\"type\":\"progression\"}\n{\"type\":\"prog";
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     client.Initialize(dir);
     ASSERT_TRUE(client.SendProgression(ProgressionStatus::Complete, "Level_3"));
     ASSERT_TRUE(client.SendProgression(ProgressionStatus::Start, "Level_4"));

@@ -29,7 +29,7 @@ struct Analytics : ::testing::Test {
 
     void SetUp() override {
         dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        DataDir::Set(dir);
+        DataDir::Set(scene, dir);
     }
     void Load(bool withHandler) {
         LoadObjects(scene, std::string(R"([
@@ -57,7 +57,7 @@ TEST_F(Analytics, StartFailStartCompleteReachTheOutboxInOrderWithOneIdentifier) 
         EXPECT_EQ(events[i]["type"], "progression");
         EXPECT_EQ(events[i]["status"], statuses[i]);
         EXPECT_EQ(events[i]["id"], "Level_4");
-        EXPECT_EQ(events[i]["session"], AnalyticsClient::Get().SessionId());
+        EXPECT_EQ(events[i]["session"], AnalyticsClient::Of(scene).SessionId());
         const std::string time = events[i]["time"];
         EXPECT_EQ(time.size(), 24u) << time; // 2026-01-31T12:00:00.000Z
         EXPECT_EQ(time.back(), 'Z');
@@ -86,7 +86,7 @@ TEST(AnalyticsOutbox, AFailingWriteIsReportedAndNothingStops) {
     const std::filesystem::path dir = FreshDir("outbox_blocked");
     // A file where the analytics folder should be: nothing can be written below it.
     std::ofstream(dir / "analytics") << "in the way";
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     client.Initialize(dir);
     EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0"));
 }
@@ -117,7 +117,7 @@ TEST(AnalyticsOutbox, NothingIsWrittenThroughALink) {
         const std::filesystem::path dir =
             FreshDir(linkTheFolder ? "outbox_linked_dir" : "outbox_linked_file");
         const std::filesystem::path elsewhere = PlantLinkedOutbox(dir, linkTheFolder, "keep me\n");
-        AnalyticsClient& client = AnalyticsClient::Get();
+        AnalyticsClient client;
         client.Initialize(dir);
         EXPECT_FALSE(client.SendProgression(ProgressionStatus::Start, "Level_0")) << linkTheFolder;
         EXPECT_EQ(ReadText(elsewhere / "outbox.jsonl"), "keep me\n") << linkTheFolder;
@@ -135,7 +135,7 @@ struct FakeTransport : AnalyticsTransport {
 
 TEST(AnalyticsOutbox, WhatTheTransportAcceptedLeavesTheOutbox) {
     const std::filesystem::path dir = FreshDir("outbox_flush");
-    AnalyticsClient& client = AnalyticsClient::Get();
+    AnalyticsClient client;
     client.Initialize(dir);
     client.SetConsent(AnalyticsConsent::Yes);
     FakeTransport transport;
@@ -161,7 +161,7 @@ TEST(AnalyticsOutbox, AFlushNeitherReadsNorReplacesThroughALink) {
     for (const bool linkTheFolder : {false, true}) {
         const std::filesystem::path dir = FreshDir(linkTheFolder ? "flush_linked_dir" : "flush_linked_file");
         const std::filesystem::path elsewhere = PlantLinkedOutbox(dir, linkTheFolder, "{\"secret\":1}\n");
-        AnalyticsClient& client = AnalyticsClient::Get();
+        AnalyticsClient client;
         client.Initialize(dir);
         client.SetConsent(AnalyticsConsent::Yes);
         FakeTransport transport;

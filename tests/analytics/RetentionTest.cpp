@@ -11,32 +11,32 @@
 
 namespace {
 
-// Each Start() is one start of the game at the fake clock's time, with the debug log captured.
+// Each Start() is one start of the game (a scene of its own, on the data folder of `prefs`) at the fake
+// clock's time, with the debug log captured. `prefs` reads back what the start stored.
 struct Retention : ::testing::Test {
-    FakeClock* clock = nullptr;
-    std::unique_ptr<Clock> previousClock;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::ostringstream log;
     std::optional<LogCapture> capture; // the log goes to `log` during a test
-    PreferenceStore& prefs = PreferenceStore::Get();
+    PreferenceStore prefs;
 
     void SetUp() override {
-        auto fake = std::make_unique<FakeClock>();
-        clock = fake.get();
-        previousClock = Clock::Install(std::move(fake));
         prefs.Open(FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         capture.emplace(log);
     }
-    void TearDown() override {
-        capture.reset();
-        Clock::Install(std::move(previousClock));
-    }
+    void TearDown() override { capture.reset(); }
     void Start(LocalDateTime at) {
         clock->now = at;
         log.str("");
-        Scene scene;
-        LoadObjects(scene,
-                    R"([ { "name": "Retention", "components": [ { "type": "RetentionAnalytics" } ] } ])");
-        scene.RunFixedFrame();
+        const std::filesystem::path dir = prefs.File().parent_path();
+        {
+            Scene scene;
+            Clock::Install(scene, clock);
+            PreferenceStore::Of(scene).Open(dir);
+            LoadObjects(scene,
+                        R"([ { "name": "Retention", "components": [ { "type": "RetentionAnalytics" } ] } ])");
+            scene.RunFixedFrame();
+        }
+        prefs.Open(dir);
     }
     int Flag(int day) { return prefs.GetInt("Day " + std::to_string(day) + " Retention"); }
     bool HasFlag(int day) { return prefs.HasKey("Day " + std::to_string(day) + " Retention"); }

@@ -27,13 +27,14 @@ std::vector<std::string> OutboxLines(const std::filesystem::path& file) {
 
 struct Upload : ::testing::Test {
     LocalHttpServer server;
-    AnalyticsClient& client = AnalyticsClient::Get();
+    Scene scene;
+    AnalyticsClient& client = AnalyticsClient::Of(scene);
     AnalyticsConfig config;
 
     void SetUp() override {
         const std::filesystem::path dir = FreshDir(
             std::string("upload_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        DataDir::Set(dir);
+        DataDir::Set(scene, dir);
         client.Initialize(dir);
         client.SetConsent(AnalyticsConsent::Yes);
         config.url = server.Url();
@@ -92,7 +93,6 @@ TEST_F(Upload, ARefusedOrDroppedBatchStaysForTheNextTry) {
 
 // The game's thread only appends and wakes the worker: frames and events go on while a request hangs.
 TEST_F(Upload, ASlowEndpointNeverHoldsUpTheGame) {
-    Scene scene;
     LoadObjects(scene, R"([
         { "name": "Analytics", "components": [ { "type": "AnalyticsManager" },
                                                { "type": "ProgressionAnalyticsHandler" } ] } ])");

@@ -9,7 +9,7 @@
 class GateKinds : public CrowdFixture {
 protected:
     GameObject& Place(const std::string& prefab, const glm::vec3& position) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab(prefab));
+        GameObject& o = scene->Instantiate(Assets::LoadPrefab(*scene, prefab));
         o.GetTransform().SetPosition(position);
         return o;
     }

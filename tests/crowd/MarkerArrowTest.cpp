@@ -9,7 +9,7 @@
 class MarkerArrowTiming : public CrowdFixture {
 protected:
     MarkerArrow& Marker(const glm::vec3& position, float heading) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab("prefabs/marker.json"));
+        GameObject& o = scene->Instantiate(Assets::LoadPrefab(*scene, "prefabs/marker.json"));
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetRotation(Maths::Euler({0.0f, heading, 0.0f}));
         scene->RunFixedFrame();

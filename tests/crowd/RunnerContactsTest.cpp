@@ -10,7 +10,7 @@
 class RunnerContacts : public CrowdFixture {
 protected:
     GameObject& Place(const std::string& prefab, const glm::vec3& position) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab(prefab));
+        GameObject& o = scene->Instantiate(Assets::LoadPrefab(*scene, prefab));
         o.GetTransform().SetPosition(position);
         return o;
     }

@@ -6,7 +6,7 @@
 class SlidingBlock : public CrowdFixture {
 protected:
     GameObject& Place(const glm::vec3& position) {
-        GameObject& o = scene->Instantiate(Assets::LoadPrefab("prefabs/sliding_block.json"));
+        GameObject& o = scene->Instantiate(Assets::LoadPrefab(*scene, "prefabs/sliding_block.json"));
         o.GetTransform().SetPosition(position);
         return o;
     }

@@ -12,8 +12,8 @@ protected:
     void SetUp() override {
         CrowdFixture::SetUp();
         feedback =
-            scene->Instantiate(Assets::LoadPrefab("prefabs/tap_feedback.json")).GetComponent<TapFeedback>();
-        GameObject& marker = scene->Instantiate(Assets::LoadPrefab("prefabs/marker.json"));
+            scene->Instantiate(Assets::LoadPrefab(*scene, "prefabs/tap_feedback.json")).GetComponent<TapFeedback>();
+        GameObject& marker = scene->Instantiate(Assets::LoadPrefab(*scene, "prefabs/marker.json"));
         marker.GetTransform().SetPosition({0, 0, 4});
         arrow = marker.GetComponent<MarkerArrow>();
         scene->RunFixedFrame();

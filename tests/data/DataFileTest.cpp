@@ -48,7 +48,6 @@ namespace {
 
 struct DataFileTest : ::testing::Test {
     std::filesystem::path dir;
-    std::filesystem::path oldRoot = Assets::Root();
     Scene scene;
 
     void SetUp() override {
@@ -57,13 +56,12 @@ struct DataFileTest : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "prefabs");
-        Assets::SetRoot(dir);
+        Assets::SetRoot(scene, dir);
         SceneSettings settings;
         settings.layers = {"Default", "Road"};
         scene.ApplySettings(settings);
     }
     void TearDown() override {
-        Assets::SetRoot(oldRoot);
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path Write(const std::string& name, const std::string& text) {
@@ -256,8 +254,9 @@ TEST_F(DataFileTest, WrittenTreeLoadsBackTheSame) {
     // As a template it builds back to the same tree, and writes the same text again.
     Write("prefabs/top.json", written.dump());
     Scene other;
+    Assets::SetRoot(other, dir);
     other.ApplySettings(scene.Settings());
-    GameObject& copy = other.Instantiate(Assets::LoadPrefab("prefabs/top.json"));
+    GameObject& copy = other.Instantiate(Assets::LoadPrefab(other, "prefabs/top.json"));
     EXPECT_EQ(SceneFile::Write(copy), written);
     DataProbe& probe = *copy.GetComponent<DataProbe>();
     EXPECT_EQ(probe._target.Get(), &copy.GetTransform().Find("Mid/Low")->GetGameObject());

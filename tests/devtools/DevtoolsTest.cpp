@@ -22,7 +22,7 @@ struct Capture : ::testing::Test {
     ScreenCapturer& capturer = scene.CreateObject("Capturer").AddComponent<ScreenCapturer>();
 
     void SetUp() override {
-        DataDir::Set(dir);
+        DataDir::Set(scene, dir);
         scene.Service<Input>().SetScreenSize(1080, 1920);
     }
 };

@@ -20,8 +20,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiEventSystem.h"
 
-// The game's assets with the small test levels beside them, as "test-levels/...". Restores the
-// asset folder when it goes.
+// The game's assets with the small test levels beside them, as "test-levels/...", for the scenes it is
+// used in.
 class TestAssets {
 public:
     TestAssets() : _previous(Assets::Root()) {
@@ -35,28 +35,27 @@ public:
                     fs::create_symlink(entry.path(), _root / entry.path().filename());
             fs::create_symlink(fs::path(WR_TEST_DIR) / "flow" / "levels", _root / "test-levels");
         }
-        Assets::SetRoot(_root);
     }
     ~TestAssets() {
-        Assets::SetRoot(_previous);
         std::error_code ec;
         if (_created) std::filesystem::remove_all(_root, ec); // links only: the assets stay
     }
     TestAssets(const TestAssets&) = delete;
     TestAssets& operator=(const TestAssets&) = delete;
+    void Use(Scene& scene) const { Assets::SetRoot(scene, _root); }
 
 private:
     std::filesystem::path _previous, _root;
     bool _created = false;
 };
 
-// A fresh, empty preference store in a folder of its own.
-inline void FreshPreferences(const std::string& name) {
+// A fresh, empty folder for a preference store.
+inline std::filesystem::path FreshPreferences(const std::string& name) {
     const auto dir =
         std::filesystem::path(::testing::TempDir()) / ("wr_prefs_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    PreferenceStore::Get().Open(dir);
+    return dir;
 }
 
 // The game flow in a small headless scene: managers, a three-entry catalogue of test levels, the
@@ -64,12 +63,14 @@ inline void FreshPreferences(const std::string& name) {
 class FlowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        FreshPreferences(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        prefsDir = FreshPreferences(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     // Loads the scene as a game start does, with `storedIndex` as the stored level (none when -1).
     void StartGame(int storedIndex = -1, const std::string& sceneFile = "flow/flow_scene.json") {
-        if (storedIndex >= 0) PreferenceStore::Get().SetInt(LevelManager::CurrentLevelKey, storedIndex);
         scene = std::make_unique<Scene>();
+        assets.Use(*scene);
+        PreferenceStore::Of(*scene).Open(prefsDir);
+        if (storedIndex >= 0) Prefs().SetInt(LevelManager::CurrentLevelKey, storedIndex);
         scene->Service<Input>().SetScreenSize(1080, 1920);
         scene->Service<UiEventSystem>(); // button presses from touches
         SceneFile::Load(*scene, std::string(WR_TEST_DIR) + "/" + sceneFile);
@@ -123,6 +124,7 @@ protected:
         scene->Service<Input>().Inject({{0, at, TouchPhase::Ended}});
         scene->RunFixedFrame();
     }
+    PreferenceStore& Prefs() { return PreferenceStore::Of(*scene); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             scene->RunFixedFrame();
@@ -147,6 +149,7 @@ protected:
         double time;
     };
     TestAssets assets;
+    std::filesystem::path prefsDir;
     std::unique_ptr<Scene> scene;
     GameManager* game = nullptr;
     GameFlowEvents* flow = nullptr;

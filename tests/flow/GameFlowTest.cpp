@@ -25,7 +25,7 @@ TEST_F(GameFlow, PlayThenWinThenNext) {
     }));
     ASSERT_TRUE(RunUntil("LevelCompleted 0"));
     EXPECT_EQ(Seen(), (Names{"StartRunning", "LevelStart 0", "LevelUp 1", "LevelCompleted 0"}));
-    EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey), 1);
+    EXPECT_EQ(Prefs().GetInt(LevelManager::CurrentLevelKey), 1);
     EXPECT_EQ(levels->CurrentLevelIndex(), 0);
     EXPECT_FALSE(flow->IsGameStarted());
     ASSERT_FALSE(progress.empty());
@@ -51,7 +51,7 @@ TEST_F(GameFlow, PlayThenWinThenNext) {
     EXPECT_EQ(Seen(), (Names{"LevelStart 1"}));
     Press("HudPanel/TapToStart");
     EXPECT_EQ(Seen(), (Names{"LevelStart 1", "StartRunning"}));
-    EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey), 1); // next does not store
+    EXPECT_EQ(Prefs().GetInt(LevelManager::CurrentLevelKey), 1); // next does not store
 }
 
 TEST_F(GameFlow, TwoFailuresGiveOneFailEventThenRestart) {

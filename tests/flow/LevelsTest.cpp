@@ -43,6 +43,7 @@ TEST(Catalogue, PlaysInOrderThenNeverEntryZeroNorThePreviousRandomPick) {
     TestAssets assets;
     Random::Seed(11);
     Scene scene;
+    assets.Use(scene);
     LevelDataProvider& three = Catalogue(scene, 3);
     for (int i = 0; i < 3; ++i) {
         three.GetLevelData(i);
@@ -68,12 +69,14 @@ TEST(Catalogue, SmallCataloguesPastTheirEndPickTheOnlyChoice) {
     Random::Seed(5);
     // Two entries: only entry 1 may come up at random, again and again (it cannot avoid repeating).
     Scene two;
+    assets.Use(two);
     LevelDataProvider& pair = Catalogue(two, 2);
     for (int index = 2; index < 40; ++index) {
         EXPECT_EQ(pair.GetLevelData(index).levelTemplate.Path(), "test-levels/taught.json");
         EXPECT_EQ(pair.LastEntry(), 1);
     }
     Scene one;
+    assets.Use(one);
     LevelDataProvider& single = Catalogue(one, 1);
     for (int index = 0; index < 20; ++index) {
         EXPECT_EQ(single.GetLevelData(index).levelTemplate.Path(), "test-levels/straight.json");
@@ -84,12 +87,14 @@ TEST(Catalogue, SmallCataloguesPastTheirEndPickTheOnlyChoice) {
 TEST(Catalogue, AFixedIndexBuildsThatEntryForEveryIndexAndBeyondTheEndFallsBackToRandom) {
     TestAssets assets;
     Scene scene;
+    assets.Use(scene);
     LevelDataProvider& fixed = Catalogue(scene, 5, R"("_fixedLevelIndex": 2,)");
     for (int index : {0, 1, 2, 7, 100}) {
         fixed.GetLevelData(index);
         EXPECT_EQ(fixed.LastEntry(), 2) << index;
     }
     Scene beyond;
+    assets.Use(beyond);
     LevelDataProvider& past = Catalogue(beyond, 3, R"("_fixedLevelIndex": 9,)");
     for (int index : {0, 1, 2}) {
         past.GetLevelData(index);
@@ -108,6 +113,7 @@ TEST(Catalogue, EmptyCatalogueOrEntryWithoutTemplateIsALoadError) {
                  {R"([ { } ])", "catalogue entry 0 has no level template"}};
     for (const auto& c : cases) {
         Scene scene;
+        assets.Use(scene);
         try {
             LoadWithLayers(
                 scene, std::string(R"([ { "name": "Catalogue", "components": [ { "type": "LevelDataProvider",
@@ -131,7 +137,7 @@ TEST_F(Levels, WinningIndexFourStoresFiveAtOnceAndTheNextStartBuildsFive) {
     Press("MainPanel/Play");
     EXPECT_EQ(Ui("HudPanel/Current").GetComponent<Text>()->GetText(), "5");
     group->OnPlayerReachedFinish(); // the crowd's finish
-    EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey), 5);
+    EXPECT_EQ(Prefs().GetInt(LevelManager::CurrentLevelKey), 5);
     EXPECT_EQ(levels->CurrentLevelIndex(), 4);
     EXPECT_EQ(TimeOf("LevelCompleted 4"), TimeOf("LevelUp 5"));
 
@@ -171,7 +177,7 @@ TEST_F(Levels, ALoadReplacesTheLevelAtTheEndOfTheFrameAndResetsTheCrowd) {
     Frames(30);
     levels->LoadNextLevel();
     EXPECT_EQ(levels->CurrentLevelIndex(), 1);
-    EXPECT_EQ(PreferenceStore::Get().GetInt(LevelManager::CurrentLevelKey, -1), -1); // not stored
+    EXPECT_EQ(Prefs().GetInt(LevelManager::CurrentLevelKey, -1), -1); // not stored
     EXPECT_EQ(container.GetTransform().ChildCount(), 2u); // the old one goes at the end of the frame
     ASSERT_EQ(group->CurrentPlayers().size(), 1u);
     EXPECT_LT(glm::length(group->CurrentPlayers().front()->GetTransform().Position() - glm::vec3(0, 0.5f, 0)),

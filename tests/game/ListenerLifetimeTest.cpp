@@ -109,7 +109,6 @@ struct ListenerLifetime : ::testing::TestWithParam<Case> {
         dir = fs::path(::testing::TempDir()) / ("wr_listeners_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 };
@@ -117,7 +116,7 @@ struct ListenerLifetime : ::testing::TestWithParam<Case> {
 TEST_P(ListenerLifetime, EventsRaisedAfterTheListenerWentReachOnlyLiveHandlers) {
     Scene scene;
     ScriptedTouches touches(scene, {{10, "MainPanel/Play"}});
-    LoadGame(scene, touches, 0);
+    LoadGame(scene, touches, 0, dir);
     for (int i = 0; i < 30; ++i) // past the start and the press of play: every listener is subscribed
         scene.RunFixedFrame();
 

@@ -199,7 +199,7 @@ TEST_F(JellyBatch, BatchedJellyJoinsForwardsStressesAndLeavesWhenDestroyed) {
 
 TEST_F(JellyBatch, AJellyWhoseMeshDoesNotFitRunsInSingleMode) {
     JellyJobManager& manager = AddManager();
-    Jelly* box = AddBody("Box", MeshLibrary::Get().Find("Box"), true);
+    Jelly* box = AddBody("Box", scene.Service<MeshLibrary>().Find("Box"), true);
     auto reordered = Runner()->Copy();
     std::swap(reordered->positions[0], reordered->positions[1]);
     Jelly* shuffled = AddBody("Shuffled", reordered, true, {2, 0, 0});

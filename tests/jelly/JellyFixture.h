@@ -17,7 +17,7 @@ class JellyScene : public ::testing::Test {
 protected:
     Scene scene;
 
-    static std::shared_ptr<Mesh> Runner() { return MeshLibrary::Get().Find("RunnerBody"); }
+    std::shared_ptr<Mesh> Runner() { return scene.Service<MeshLibrary>().Find("RunnerBody"); }
 
     // An object showing `mesh` with a renderer; a Jelly is added when `jelly` is set.
     Jelly* AddBody(const std::string& name, std::shared_ptr<Mesh> mesh, bool parallel,
@@ -31,11 +31,11 @@ protected:
         return &jelly;
     }
 
-    JellyJobManager& AddManager(std::shared_ptr<Mesh> reference = Runner(),
-                                const std::string& name = "Jellies") {
+    // The reference mesh is the runner body unless another is given.
+    JellyJobManager& AddManager(std::shared_ptr<Mesh> reference = nullptr, const std::string& name = "Jellies") {
         GameObject& object = scene.CreateObject(name);
         JellyJobManager& manager = object.AddComponent<JellyJobManager>();
-        manager.SetReferenceMesh(std::move(reference));
+        manager.SetReferenceMesh(reference ? std::move(reference) : Runner());
         return manager;
     }
 

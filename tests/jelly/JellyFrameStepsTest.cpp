@@ -51,7 +51,7 @@ void ExpectSame(const Jelly& jelly, const Expected& e) {
 Jelly* AddBody(Scene& scene, const std::string& name, const glm::vec3& position) {
     GameObject& object = scene.CreateObject(name);
     object.GetTransform().SetPosition(position);
-    object.AddComponent<MeshFilter>().SetMesh(MeshLibrary::Get().Find("RunnerBody"));
+    object.AddComponent<MeshFilter>().SetMesh(scene.Service<MeshLibrary>().Find("RunnerBody"));
     object.AddComponent<MeshRenderer>();
     return &object.AddComponent<Jelly>();
 }

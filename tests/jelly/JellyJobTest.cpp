@@ -61,7 +61,8 @@ template <class T> bool SameBits(const std::vector<T>& a, const std::vector<T>& 
 } // namespace
 
 TEST(JellyJob, ResultDoesNotDependOnIterationOrderOrBatchSize) {
-    const auto mesh = MeshLibrary::Get().Find("RunnerBody");
+    Scene scene; // the mesh library's
+    const auto mesh = scene.Service<MeshLibrary>().Find("RunnerBody");
     JobData parallel(*mesh, 7), forward(*mesh, 7), backward(*mesh, 7);
     for (int frame = 0; frame < 5; ++frame) {
         parallel.Job().Run(parallel.n, 2);
@@ -90,7 +91,8 @@ TEST(JellyJob, ResultDoesNotDependOnIterationOrderOrBatchSize) {
 }
 
 TEST(JellyJob, SettledStatesOutputTheRestShape) {
-    const auto mesh = MeshLibrary::Get().Find("RunnerBody");
+    Scene scene; // the mesh library's
+    const auto mesh = scene.Service<MeshLibrary>().Find("RunnerBody");
     JobData data(*mesh, 1);
     const glm::mat4& m = data.toWorld.at(data.ids[0]);
     for (auto& s : data.states)

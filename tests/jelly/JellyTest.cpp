@@ -124,7 +124,7 @@ TEST_F(SingleJelly, StressesMoveEveryVertexAsDescribed) {
 TEST_F(SingleJelly, ZeroMassAndFlatMeshesKeepTheMeshFinite) {
     Jelly* massless = AddBody("Massless", Runner(), false);
     massless->Mass = 0.0f;
-    Jelly* flat = AddBody("Flat", MeshLibrary::Get().Find("Plane"), false, {3.0f, 0.0f, 0.0f});
+    Jelly* flat = AddBody("Flat", scene.Service<MeshLibrary>().Find("Plane"), false, {3.0f, 0.0f, 0.0f});
     scene.RunFixedFrame();
     massless->Stress({0.2f, 0.2f, 0.2f});
     flat->Stress({0.2f, 0.2f, 0.2f});

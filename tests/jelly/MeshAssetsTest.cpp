@@ -14,9 +14,10 @@
 #include "platform/scene/Scene.h"
 
 TEST(MeshAssets, BuiltInMeshesAreClosedOrFlatWithOutwardNormals) {
+    Scene scene; // the mesh library's
     for (const char* name : {"RunnerBody", "Box", "Cylinder", "Plane", "Sphere"}) {
         SCOPED_TRACE(name);
-        const auto mesh = MeshLibrary::Get().Find(name);
+        const auto mesh = scene.Service<MeshLibrary>().Find(name);
         ASSERT_TRUE(mesh);
         EXPECT_EQ(mesh->name, name);
         ASSERT_EQ(mesh->Normals().size(), mesh->positions.size());
@@ -39,11 +40,11 @@ TEST(MeshAssets, BuiltInMeshesAreClosedOrFlatWithOutwardNormals) {
         for (const glm::vec3& n : mesh->Normals())
             ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f);
     }
-    const auto body = MeshLibrary::Get().Find("RunnerBody");
+    const auto body = scene.Service<MeshLibrary>().Find("RunnerBody");
     EXPECT_GE(body->positions.size(), 300u);
     EXPECT_LE(body->positions.size(), 600u);
     EXPECT_NEAR(body->GetBounds().Min().y, 0.0f, 1e-6f);
-    EXPECT_EQ(MeshLibrary::Get().Find("NoSuchMesh"), nullptr);
+    EXPECT_EQ(scene.Service<MeshLibrary>().Find("NoSuchMesh"), nullptr);
 }
 
 TEST(MeshAssets, RendererBoundsFollowTheTransform) {
@@ -52,7 +53,7 @@ TEST(MeshAssets, RendererBoundsFollowTheTransform) {
     object.GetTransform().SetPosition({1.0f, 2.0f, 3.0f});
     object.GetTransform().SetLocalScale({2.0f, 1.0f, 1.0f});
     object.GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f});
-    object.AddComponent<MeshFilter>().SetMesh(MeshLibrary::Get().Find("Box"));
+    object.AddComponent<MeshFilter>().SetMesh(scene.Service<MeshLibrary>().Find("Box"));
     MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
     const Bounds b = renderer.WorldBounds();
     EXPECT_NEAR(b.center.x, 1.0f, 1e-5f);
@@ -67,13 +68,10 @@ TEST(MeshAssets, RendererBoundsFollowTheTransform) {
 TEST(MeshAssets, DataFilesNameMeshesAndSharedMaterials) {
     const auto dir = std::filesystem::temp_directory_path() / "wr_mesh_assets_test";
     std::filesystem::create_directories(dir);
-    const auto oldRoot = Assets::Root();
-    Assets::SetRoot(dir);
     {
         std::ofstream(dir / "materials.json")
             << R"({ "Jelly": { "color": "#ff8000" }, "Glow": { "unlit": true } })";
     }
-    MaterialLibrary::Get().Reload();
     const auto write = [&](const std::string& file, const std::string& objects) {
         std::ofstream(dir / file) << R"({ "settings": {}, "objects": [)" << objects << "] }";
     };
@@ -83,11 +81,12 @@ TEST(MeshAssets, DataFilesNameMeshesAndSharedMaterials) {
              { "name": "B", "components": [ { "type": "MeshFilter", "_mesh": "Box" },
                                              { "type": "MeshRenderer", "_materials": ["Jelly"] } ] })");
     Scene scene;
+    Assets::SetRoot(scene, dir);
     SceneFile::Load(scene, dir / "good.json");
     MeshRenderer* a = scene.FindObject("A")->GetComponent<MeshRenderer>();
     MeshRenderer* b = scene.FindObject("B")->GetComponent<MeshRenderer>();
     EXPECT_EQ(scene.FindObject("A")->GetComponent<MeshFilter>()->SharedMesh(),
-              MeshLibrary::Get().Find("RunnerBody"));
+              scene.Service<MeshLibrary>().Find("RunnerBody"));
     ASSERT_EQ(a->Materials().size(), 2u);
     EXPECT_TRUE(a->Materials()[1]->unlit);
     ASSERT_EQ(a->SharedMaterial(), b->SharedMaterial()) << "one shared instance";
@@ -108,6 +107,7 @@ TEST(MeshAssets, DataFilesNameMeshesAndSharedMaterials) {
            "unknown material \"Nope\""}}) {
         write(file, objects);
         Scene bad;
+        Assets::SetRoot(bad, dir);
         try {
             SceneFile::Load(bad, dir / file);
             ADD_FAILURE() << file << " loaded";
@@ -116,7 +116,5 @@ TEST(MeshAssets, DataFilesNameMeshesAndSharedMaterials) {
             EXPECT_NE(std::string(e.what()).find("C"), std::string::npos) << e.what();
         }
     }
-    Assets::SetRoot(oldRoot);
-    MaterialLibrary::Get().Reload();
     std::filesystem::remove_all(dir);
 }

@@ -36,7 +36,7 @@ TEST(LevelGenerator, LevelsLoadStayWithinTheirLengthAndGetHarder) {
         Summary s;
         const nlohmann::json level = LevelGen::Generate(n, GameSeed, &s);
         // Every level is a template the game can build (every prefab, field and path resolves).
-        EXPECT_NO_THROW(Assets::MakePrefab("generated/level" + std::to_string(n) + ".json", level)) << n;
+        EXPECT_NO_THROW(Assets::MakePrefab(settings.scene, "generated/level" + std::to_string(n) + ".json", level)) << n;
         // 20-40 s at the crowd's 11-12 road units a second.
         EXPECT_GE(s.length, 250.0f) << n;
         EXPECT_LE(s.length, 445.0f) << n;
@@ -58,7 +58,7 @@ TEST(LevelGenerator, BadTemplateIsALoadErrorNamingIt) {
     nlohmann::json level = LevelGen::Generate(30, GameSeed);
     level["children"][0]["components"][1]["_isLinear"] = "yes";
     try {
-        Assets::MakePrefab("generated/level30.json", level);
+        Assets::MakePrefab(settings.scene, "generated/level30.json", level);
         FAIL() << "no error";
     } catch (const LoadError& e) {
         EXPECT_NE(std::string(e.what()).find("generated/level30.json"), std::string::npos) << e.what();

@@ -18,17 +18,13 @@
 // A data folder of its own per test, a fake clock and the warnings captured. Start() is one start of the
 // game: the store opened from its file and a scene whose rewards read it.
 struct MetaFixture : ::testing::Test {
-    FakeClock* clock = nullptr;
-    std::unique_ptr<Clock> previousClock;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>(LocalDateTime{2026, 3, 10, 9, 0, 0});
     std::ostringstream log;
     std::optional<LogCapture> capture; // the log goes to `log` during a test
     std::filesystem::path dir;
     std::unique_ptr<Scene> scene;
 
     void SetUp() override {
-        auto fake = std::make_unique<FakeClock>(LocalDateTime{2026, 3, 10, 9, 0, 0});
-        clock = fake.get();
-        previousClock = Clock::Install(std::move(fake));
         dir =
             FreshDir(std::string("meta_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         capture.emplace(log);
@@ -36,16 +32,20 @@ struct MetaFixture : ::testing::Test {
     void TearDown() override {
         scene.reset();
         capture.reset();
-        Clock::Install(std::move(previousClock));
     }
     void WritePrefs(const std::string& json) { std::ofstream(dir / "prefs.json") << json; }
     Rewards& Start() {
         scene.reset();
         log.str("");
-        PreferenceStore::Get().Open(dir);
-        scene = std::make_unique<Scene>();
+        NewScene();
         return scene->Service<Rewards>();
     }
-    PreferenceStore& Prefs() { return PreferenceStore::Get(); }
+    // A scene of its own on the folder's store, at the fake clock's time.
+    void NewScene() {
+        scene = std::make_unique<Scene>();
+        Clock::Install(*scene, clock);
+        PreferenceStore::Of(*scene).Open(dir);
+    }
+    PreferenceStore& Prefs() { return PreferenceStore::Of(*scene); }
     static int64_t Today(const LocalDateTime& t) { return DailyGift::DayNumber(t); }
 };

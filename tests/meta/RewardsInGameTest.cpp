@@ -21,10 +21,9 @@ struct RewardsInGame : MetaFixture {
     void Play(std::map<int64_t, std::string> script) {
         scene.reset();
         log.str("");
-        PreferenceStore::Get().Open(dir);
-        scene = std::make_unique<Scene>();
+        NewScene();
         touches = std::make_unique<ScriptedTouches>(*scene, std::move(script));
-        LoadGame(*scene, *touches, 1);
+        LoadGame(*scene, *touches, 1, dir);
     }
     GameObject* Find(const std::string& path) {
         Transform* t = scene->FindObject("Canvas")->GetTransform().Find(path);
@@ -41,7 +40,7 @@ struct RewardsInGame : MetaFixture {
             EXPECT_EQ(hat->GetGameObject().ActiveSelf(), info.hat.w > 0.0f) << info.id;
             EXPECT_EQ(face->GetGameObject().ActiveSelf(), info.face) << info.id;
         }
-        EXPECT_EQ(MaterialLibrary::Get().Find("Runner")->color, info.body);
+        EXPECT_EQ(scene->Service<MaterialLibrary>().Find("Runner")->color, info.body);
     }
 };
 

@@ -59,17 +59,18 @@ TEST_F(MetaFixture, HandEditedStoredValuesAreIgnoredWithAWarningAndTheOthersSurv
     }
 }
 
-// The worn look paints the runners' shared body material, and a scene that goes gives the file's
-// colour back, so the next scene starts from the colour the materials file gave.
+// The worn look paints the runners' shared body material of its own scene; another scene's keeps the
+// colour the materials file gave.
 TEST_F(MetaFixture, TheWornLookPaintsTheSharedRunnerMaterialForItsScene) {
-    auto body = MaterialLibrary::Get().Find("Runner");
-    ASSERT_TRUE(body);
-    const glm::vec4 before = body->color;
+    Scene other;
+    auto otherBody = other.Service<MaterialLibrary>().Find("Runner");
+    ASSERT_TRUE(otherBody);
+    const glm::vec4 before = otherBody->color;
+    ASSERT_NE(before, Looks::All()[3].body);
     WritePrefs(R"({ "SkinsOwned": "sunny,sky", "Skin": "sky" })");
     Start();
-    EXPECT_EQ(body->color, Looks::All()[3].body);
-    scene.reset();
-    EXPECT_EQ(body->color, before);
+    EXPECT_EQ(scene->Service<MaterialLibrary>().Find("Runner")->color, Looks::All()[3].body);
+    EXPECT_EQ(otherBody->color, before);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 // Every face added into its three corners in index order, then normalised: the plain definition.
@@ -33,7 +34,8 @@ bool SameBits(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) 
 } // namespace
 
 TEST(MeshNormals, MatchTheScatteredSumsBitForBitAsPositionsAndIndicesChange) {
-    Mesh mesh = *MeshLibrary::Get().Find("RunnerBody")->Copy();
+    Scene scene; // the mesh library's
+    Mesh mesh = *scene.Service<MeshLibrary>().Find("RunnerBody")->Copy();
     Random::Seed(11);
     for (int round = 0; round < 3; ++round) {
         for (auto& p : mesh.positions)
@@ -65,7 +67,8 @@ TEST(MeshNormals, DegenerateAndUnusedVerticesAndAnIncompleteTriangle) {
 }
 
 TEST(MeshNormals, StaleUntilReadThenRecomputedFromTheLatestPositions) {
-    Mesh mesh = *MeshLibrary::Get().Find("RunnerBody")->Copy();
+    Scene scene; // the mesh library's
+    Mesh mesh = *scene.Service<MeshLibrary>().Find("RunnerBody")->Copy();
     ASSERT_FALSE(mesh.NormalsStale());
     const std::vector<glm::vec3> rest = mesh.Normals();
     mesh.positions[7] += glm::vec3(0.3f, 0.0f, 0.0f);
@@ -83,12 +86,13 @@ TEST(MeshNormals, StaleUntilReadThenRecomputedFromTheLatestPositions) {
 }
 
 TEST(MeshNormals, RefreshOfManyMeshesMatchesEachOnItsOwnAndSkipsBadTriangles) {
+    Scene scene; // the mesh library's
     // Enough meshes for the worker threads, one of them listed twice and one left fresh.
     Random::Seed(5);
     std::vector<std::shared_ptr<Mesh>> meshes;
     std::vector<const Mesh*> stale;
     for (int i = 0; i < 40; ++i) {
-        meshes.push_back(MeshLibrary::Get().Find("RunnerBody")->Copy());
+        meshes.push_back(scene.Service<MeshLibrary>().Find("RunnerBody")->Copy());
         for (auto& p : meshes.back()->positions)
             p += Random::InsideUnitSphere() * 0.05f;
         if (i != 3) meshes.back()->RecalculateNormals();
@@ -105,6 +109,6 @@ TEST(MeshNormals, RefreshOfManyMeshesMatchesEachOnItsOwnAndSkipsBadTriangles) {
         if (i == 20) alone.indices.resize(alone.indices.size() - 3);
         EXPECT_TRUE(SameBits(meshes[i]->Normals(), ScatteredNormals(alone))) << i;
     }
-    EXPECT_TRUE(SameBits(meshes[3]->Normals(), MeshLibrary::Get().Find("RunnerBody")->Normals()))
+    EXPECT_TRUE(SameBits(meshes[3]->Normals(), scene.Service<MeshLibrary>().Find("RunnerBody")->Normals()))
         << "a fresh mesh keeps its normals";
 }

@@ -31,13 +31,13 @@ struct Joins : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
-        PreferenceStore::Get().SetInt("Music", 0);
     }
     void TearDown() override { fs::remove_all(dir); }
 
     std::vector<int16_t> Record(const std::vector<int64_t>& joinFrames, int64_t frames) {
         Scene scene;
+        PreferenceStore::Of(scene).Open(dir);
+        PreferenceStore::Of(scene).SetInt("Music", 0);
         std::string error;
         EXPECT_TRUE(scene.Service<AudioService>().RecordTo(dir / "joins.wav", error)) << error;
         scene.CreateObject("Sounds").AddComponent<SoundEffects>();

@@ -47,7 +47,6 @@ struct GameRun : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -57,7 +56,7 @@ struct GameRun : ::testing::Test {
         ScriptedTouches touches(scene, std::move(script));
         std::string error;
         EXPECT_TRUE(scene.Service<AudioService>().RecordTo(dir / "heard.wav", error)) << error;
-        LoadGame(scene, touches, level);
+        LoadGame(scene, touches, level, dir);
 
         Heard heard;
         const Time& time = scene.GetTime();
@@ -86,7 +85,7 @@ struct GameRun : ::testing::Test {
 // frames, and every sound that starts has an event of the game at most six frames before it (a figure's
 // chime rings its second bell five frames in). Music is switched off so that only the effects are heard.
 TEST_F(GameRun, SoundsOfALevelTwoWinLineUpWithItsEvents) {
-    PreferenceStore::Get().SetInt(GameSettings::Music, 0);
+    StorePreference(dir, GameSettings::Music, 0);
     const Heard heard = Play(1, {{0, "MainPanel/Play"}, {180, ""}, {420, ""}}, 1300);
     ASSERT_EQ(heard.wins.size(), 1u) << "the scripted play no longer wins level 2";
     ASSERT_EQ(heard.taps.size(), 2u);
@@ -124,8 +123,8 @@ TEST_F(GameRun, SoundsOfALevelTwoWinLineUpWithItsEvents) {
 
 // With sound and music switched off the same run is silent, from its first sample.
 TEST_F(GameRun, MutedRunIsSilent) {
-    PreferenceStore::Get().SetInt(GameSettings::Sound, 0);
-    PreferenceStore::Get().SetInt(GameSettings::Music, 0);
+    StorePreference(dir, GameSettings::Sound, 0);
+    StorePreference(dir, GameSettings::Music, 0);
     const Heard heard = Play(1, {{0, "MainPanel/Play"}, {180, ""}, {420, ""}}, 500);
     ASSERT_GE(heard.gateJoins.size(), 1u);
     const auto pcm = ReadPcm(dir / "heard.wav");
@@ -135,7 +134,7 @@ TEST_F(GameRun, MutedRunIsSilent) {
 
 // Music alone (effects off) plays from the start and keeps going: the loop is heard all through.
 TEST_F(GameRun, MusicPlaysUnderTheGameWhenEffectsAreOff) {
-    PreferenceStore::Get().SetInt(GameSettings::Sound, 0);
+    StorePreference(dir, GameSettings::Sound, 0);
     Play(1, {{0, "MainPanel/Play"}}, 600);
     const auto levels = BlockLevels(ReadPcm(dir / "heard.wav"), Block);
     ASSERT_EQ(levels.size(), 600u);
@@ -148,13 +147,13 @@ TEST_F(GameRun, MusicPlaysUnderTheGameWhenEffectsAreOff) {
 // The music loop goes by the level's index: level 2 plays the second loop from the start screen on, a
 // restart keeps it running, and the next level switches to the third; the recording starts on silence.
 TEST_F(GameRun, EachLevelPlaysItsLoopAndARestartKeepsIt) {
-    PreferenceStore::Get().SetInt(GameSettings::Sound, 0);
+    StorePreference(dir, GameSettings::Sound, 0);
     auto run = [&](std::map<int64_t, std::string> script, bool next) {
         Scene scene;
         ScriptedTouches touches(scene, std::move(script));
         std::string error;
         EXPECT_TRUE(scene.Service<AudioService>().RecordTo(dir / "heard.wav", error)) << error;
-        LoadGame(scene, touches, 1);
+        LoadGame(scene, touches, 1, dir);
         const SoundEffects* sounds = scene.FindFirst<SoundEffects>();
         GameObject& panel = scene.FindObject("Canvas")->GetTransform().Find("LevelUpPanel")->GetGameObject();
         std::vector<int> loops;

@@ -183,8 +183,8 @@ TEST_F(SplineScene, LevelFilesHoldASpline) {
     std::ofstream(dir / "road_piece.json") << R"({ "name": "Piece",
         "components": [ { "type": "SplinePath", "_isLinear": true,
             "_controlPoints": [ { "position": [0, 0, 0] }, { "position": [0, 0, 30], "up": [0, 1, 0] } ] } ] })";
-    Assets::SetRoot(dir);
-    GameObject& piece = scene.Instantiate(Assets::LoadPrefab("road_piece.json"));
+    Assets::SetRoot(scene, dir);
+    GameObject& piece = scene.Instantiate(Assets::LoadPrefab(scene, "road_piece.json"));
     const SplinePath* path = piece.GetComponent<SplinePath>();
     ASSERT_NE(path, nullptr);
     EXPECT_TRUE(path->IsLinear());

@@ -1,12 +1,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "core/Random.h"
+#include "platform/app/DataDir.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneFile.h"
 #include "platform/input/Input.h"
@@ -45,12 +47,21 @@ private:
     std::optional<glm::vec2> _ending;
 };
 
-// Loads the game's own scene as a run of the game does (seed 1, the level to play stored first), with the
-// scripted touches as its input. The preference store must be open.
-inline void LoadGame(Scene& scene, ScriptedTouches& touches, int level) {
+// Loads the game's own scene as a run of the game does (seed 1, the store opened in the data folder, the
+// level to play stored first), with the scripted touches as its input.
+inline void LoadGame(Scene& scene, ScriptedTouches& touches, int level, const std::filesystem::path& dataDir) {
     Random::Seed(1);
-    PreferenceStore::Get().SetInt("CurrentLevel", level);
+    DataDir::Set(scene, dataDir);
+    PreferenceStore::Of(scene).Open(dataDir);
+    PreferenceStore::Of(scene).SetInt("CurrentLevel", level);
     scene.Service<Input>().SetSource(&touches);
     scene.Service<UiEventSystem>(); // touches reach the buttons from the first frame, as in the game
-    SceneFile::Load(scene, Assets::Root() / "scene.json");
+    SceneFile::Load(scene, Assets::Root(scene) / "scene.json");
+}
+
+// Stores a value in the data folder's preferences, as an earlier run would have, for the next scene.
+inline void StorePreference(const std::filesystem::path& dataDir, const std::string& key, int32_t value) {
+    PreferenceStore store;
+    store.Open(dataDir);
+    store.SetInt(key, value);
 }

@@ -15,7 +15,6 @@ struct Consent : ::testing::Test {
     fs::path dir;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<ScriptedTouches> touches;
-    AnalyticsClient& client = AnalyticsClient::Get();
 
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
@@ -23,20 +22,19 @@ struct Consent : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
-        DataDir::Set(dir);
     }
     void TearDown() override {
         scene.reset();
-        client.SetConsent(AnalyticsConsent::Unasked);
         fs::remove_all(dir);
     }
     void Start(std::map<int64_t, std::string> script) {
         scene.reset();
         scene = std::make_unique<Scene>();
         touches = std::make_unique<ScriptedTouches>(*scene, std::move(script));
-        LoadGame(*scene, *touches, 0);
+        LoadGame(*scene, *touches, 0, dir);
     }
+    PreferenceStore& Prefs() { return PreferenceStore::Of(*scene); }
+    AnalyticsClient& Client() { return AnalyticsClient::Of(*scene); }
     void RunTo(int64_t end) {
         while (scene->GetTime().frameCount < end)
             scene->RunFixedFrame();
@@ -56,12 +54,12 @@ TEST_F(Consent, AYesIsAskedOnceAndTheSettingsChangeIt) {
     Start({{3, "MainPanel/Consent/Yes"}});
     RunTo(2);
     EXPECT_TRUE(Asking()) << "the first start asks";
-    EXPECT_EQ(client.Consent(), AnalyticsConsent::Unasked);
+    EXPECT_EQ(Client().Consent(), AnalyticsConsent::Unasked);
     RunTo(6);
     EXPECT_FALSE(Asking());
-    EXPECT_EQ(PreferenceStore::Get().GetInt(PlayDataConsent::Key, -1), 1);
-    EXPECT_EQ(client.Consent(), AnalyticsConsent::Yes);
-    const std::string player = PreferenceStore::Get().GetString(PlayDataConsent::PlayerKey);
+    EXPECT_EQ(Prefs().GetInt(PlayDataConsent::Key, -1), 1);
+    EXPECT_EQ(Client().Consent(), AnalyticsConsent::Yes);
+    const std::string player = Prefs().GetString(PlayDataConsent::PlayerKey);
     EXPECT_EQ(player.size(), 32u);
 
     Start({{3, "MainPanel/Gear"}, {6, "SettingsPanel/Dialog/Card/Share"}, {9, "MainPanel/Play"}});
@@ -69,14 +67,14 @@ TEST_F(Consent, AYesIsAskedOnceAndTheSettingsChangeIt) {
     EXPECT_FALSE(Asking()) << "a stored yes skips the question";
     RunTo(5);
     EXPECT_EQ(ShareState(), "ON");
-    client.SendProgression(ProgressionStatus::Start, "Level_0");
-    ASSERT_TRUE(fs::exists(client.Outbox()));
+    Client().SendProgression(ProgressionStatus::Start, "Level_0");
+    ASSERT_TRUE(fs::exists(Client().Outbox()));
     RunTo(8);
     EXPECT_EQ(ShareState(), "OFF");
-    EXPECT_EQ(PreferenceStore::Get().GetInt(PlayDataConsent::Key, -1), 0);
-    EXPECT_EQ(client.Consent(), AnalyticsConsent::No);
-    EXPECT_FALSE(fs::exists(client.Outbox())) << "a no empties the outbox";
-    EXPECT_FALSE(PreferenceStore::Get().HasKey(PlayDataConsent::PlayerKey))
+    EXPECT_EQ(Prefs().GetInt(PlayDataConsent::Key, -1), 0);
+    EXPECT_EQ(Client().Consent(), AnalyticsConsent::No);
+    EXPECT_FALSE(fs::exists(Client().Outbox())) << "a no empties the outbox";
+    EXPECT_FALSE(Prefs().HasKey(PlayDataConsent::PlayerKey))
         << "and forgets the player number";
 
     Start({{3, "MainPanel/Gear"}, {6, "SettingsPanel/Dialog/Card/Share"}});
@@ -84,8 +82,8 @@ TEST_F(Consent, AYesIsAskedOnceAndTheSettingsChangeIt) {
     EXPECT_FALSE(Asking()) << "a stored no is an answer too";
     RunTo(8);
     EXPECT_EQ(ShareState(), "ON");
-    EXPECT_EQ(client.Consent(), AnalyticsConsent::Yes);
-    EXPECT_NE(PreferenceStore::Get().GetString(PlayDataConsent::PlayerKey), player) << "a new player number";
+    EXPECT_EQ(Client().Consent(), AnalyticsConsent::Yes);
+    EXPECT_NE(Prefs().GetString(PlayDataConsent::PlayerKey), player) << "a new player number";
 }
 
 // The question does not stand in the way of play: a level started before any answer is kept, the
@@ -93,26 +91,26 @@ TEST_F(Consent, AYesIsAskedOnceAndTheSettingsChangeIt) {
 TEST_F(Consent, AnUnansweredQuestionComesBackAndANoDropsWhatWasKept) {
     Start({{2, "MainPanel/Play"}});
     RunTo(150);
-    EXPECT_TRUE(fs::exists(client.Outbox())) << "the level's start waits on the device";
+    EXPECT_TRUE(fs::exists(Client().Outbox())) << "the level's start waits on the device";
 
     Start({{3, "MainPanel/Consent/No"}});
     RunTo(2);
     EXPECT_TRUE(Asking()) << "not answered yet: asked again";
     RunTo(6);
     EXPECT_FALSE(Asking());
-    EXPECT_EQ(PreferenceStore::Get().GetInt(PlayDataConsent::Key, -1), 0);
-    EXPECT_FALSE(fs::exists(client.Outbox()));
-    EXPECT_FALSE(client.SendProgression(ProgressionStatus::Complete, "Level_0"));
-    EXPECT_FALSE(fs::exists(client.Outbox()));
+    EXPECT_EQ(Prefs().GetInt(PlayDataConsent::Key, -1), 0);
+    EXPECT_FALSE(fs::exists(Client().Outbox()));
+    EXPECT_FALSE(Client().SendProgression(ProgressionStatus::Complete, "Level_0"));
+    EXPECT_FALSE(fs::exists(Client().Outbox()));
 }
 
 // An odd stored value is no answer: it neither empties the outbox nor lets anything go; it asks again.
 TEST_F(Consent, AnOddStoredValueAsksAgain) {
-    PreferenceStore::Get().SetInt(PlayDataConsent::Key, 5);
+    StorePreference(dir, PlayDataConsent::Key, 5);
     Start({});
     RunTo(2);
     EXPECT_TRUE(Asking());
-    EXPECT_EQ(client.Consent(), AnalyticsConsent::Unasked);
+    EXPECT_EQ(Client().Consent(), AnalyticsConsent::Unasked);
 }
 
 } // namespace

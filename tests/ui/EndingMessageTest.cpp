@@ -9,12 +9,12 @@
 // with the number of levels, and it goes away after its time.
 TEST(EndingMessage, ShowsOnceTheLastLevelIsWonAndThenGoes) {
     Scene scene;
-    SceneFile::LoadSettings(scene, Assets::Root() / "scene.json"); // the levels' layers
+    SceneFile::LoadSettings(scene, Assets::Root(scene) / "scene.json"); // the levels' layers
     LoadObjects(scene, R"([
       { "name": "Levels", "components": [ { "type": "LevelDataProvider", "_levelData": { "items": [
           { "levelTemplate": "levels/level01.json" }, { "levelTemplate": "levels/level02.json" },
           { "levelTemplate": "levels/level03.json" } ] } } ] } ])");
-    GameObject& ending = scene.Instantiate(Assets::LoadPrefab("prefabs/ending_message.json"));
+    GameObject& ending = scene.Instantiate(Assets::LoadPrefab(scene, "prefabs/ending_message.json"));
     scene.RunFixedFrame();
     GameObject* message = ending.GetTransform().Find("Message")
                               ? &ending.GetTransform().Find("Message")->GetGameObject()

@@ -46,7 +46,6 @@ struct Feedback : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
     }
     void TearDown() override {
         scene.reset();
@@ -56,7 +55,7 @@ struct Feedback : ::testing::Test {
         scene.reset();
         scene = std::make_unique<Scene>();
         touches = std::make_unique<ScriptedTouches>(*scene, std::move(script));
-        LoadGame(*scene, *touches, level);
+        LoadGame(*scene, *touches, level, dir);
     }
     // Runs frames up to (not including) `end`, calling `check` after each.
     void RunTo(int64_t end, const std::function<void()>& check = {}) {
@@ -147,11 +146,11 @@ TEST_F(Feedback, OutcomeScreensShowTheirFigures) {
 TEST_F(Feedback, HapticsFollowThePlayAndTheSwitch) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "vibration on" : "vibration off");
-        PreferenceStore::Get().SetInt(GameSettings::Vibration, on ? 1 : 0);
+        StorePreference(dir, GameSettings::Vibration, on ? 1 : 0);
         Start(1, WinLevelTwo);
         auto recorder = std::make_unique<FramedHaptics>(scene->GetTime());
         FramedHaptics& haptics = *recorder;
-        auto previous = Haptics::Install(std::move(recorder));
+        auto previous = Haptics::Install(*scene, std::move(recorder));
         std::vector<int64_t> taps, joins, wins;
         auto at = [&](std::vector<int64_t>& list) { list.push_back(scene->GetTime().frameCount); };
         PlayerDirectionManager::Instance().TapEvent.Subscribe(Event<>::Handler::Lambda([&] { at(taps); }));
@@ -163,7 +162,7 @@ TEST_F(Feedback, HapticsFollowThePlayAndTheSwitch) {
             Event<int32_t>::Handler::Lambda([&](int32_t) { at(wins); }));
         RunTo(1300);
         const auto pulses = haptics.pulses;
-        Haptics::Install(std::move(previous));
+        Haptics::Install(*scene, std::move(previous));
         ASSERT_EQ(wins.size(), 1u);
         if (!on) {
             EXPECT_TRUE(pulses.empty());
@@ -237,13 +236,13 @@ TEST_F(Feedback, SettingsApplyAtOnceAndSurviveARestart) {
     RunTo(10);
     EXPECT_TRUE(dialog.ActiveSelf());
     RunTo(25);
-    EXPECT_EQ(PreferenceStore::Get().GetInt(GameSettings::Sound, -1), 0);
+    EXPECT_EQ(PreferenceStore::Of(*scene).GetInt(GameSettings::Sound, -1), 0);
     EXPECT_EQ(TextAt("SettingsPanel/Dialog/Card/Sound/State").GetText(), "OFF");
     EXPECT_EQ(TextAt("SettingsPanel/Dialog/Card/Music/State").GetText(), "ON");
     RunTo(60);
     EXPECT_FALSE(dialog.ActiveSelf());
-    EXPECT_EQ(PreferenceStore::Get().GetInt(GameSettings::Music, -1), 0);
-    EXPECT_EQ(PreferenceStore::Get().GetInt(GameSettings::Vibration, -1), 0);
+    EXPECT_EQ(PreferenceStore::Of(*scene).GetInt(GameSettings::Music, -1), 0);
+    EXPECT_EQ(PreferenceStore::Of(*scene).GetInt(GameSettings::Vibration, -1), 0);
     scene->Service<AudioService>().FinishRecording();
     const auto first = ReadPcm(dir / "first.wav");
     ASSERT_EQ(first.size(), 60u * 800u);
@@ -252,7 +251,6 @@ TEST_F(Feedback, SettingsApplyAtOnceAndSurviveARestart) {
 
     // The program starts again: the store is read from its file.
     scene.reset();
-    PreferenceStore::Get().Open(dir);
     Start(0, {{5, "MainPanel/Gear"}});
     ASSERT_TRUE(scene->Service<AudioService>().RecordTo(dir / "second.wav", error)) << error;
     RunTo(30);

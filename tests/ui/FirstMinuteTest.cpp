@@ -55,13 +55,13 @@ struct FirstMinute : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
+        PreferenceStore::Of(scene).Open(dir);
         scene.Service<Input>().SetScreenSize(540, 960);
         Random::Seed(1);
-        PreferenceStore::Get().SetInt("CurrentLevel", 0);
+        PreferenceStore::Of(scene).SetInt("CurrentLevel", 0);
         scene.Service<Input>().SetSource(&touches);
         scene.Service<UiEventSystem>();
-        SceneFile::Load(scene, Assets::Root() / "scene.json");
+        SceneFile::Load(scene, Assets::Root(scene) / "scene.json");
     }
     void TearDown() override { fs::remove_all(dir); }
 

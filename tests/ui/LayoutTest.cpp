@@ -154,7 +154,6 @@ struct Layout : ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PreferenceStore::Get().Open(dir);
         // Without the font every text measures empty and nothing could overlap.
         ASSERT_TRUE(InterfaceFont().Loaded());
     }
@@ -168,7 +167,7 @@ struct Layout : ::testing::Test {
         scene = std::make_unique<Scene>();
         scene->Service<Input>().SetScreenSize(Sizes[0].x, Sizes[0].y);
         touches = std::make_unique<ScriptedTouches>(*scene, std::move(script));
-        LoadGame(*scene, *touches, levelIndex);
+        LoadGame(*scene, *touches, levelIndex, dir);
     }
     int64_t Frame() const { return scene->GetTime().frameCount; }
     GameObject* Find(const std::string& path) const {
@@ -254,7 +253,7 @@ TEST_F(Layout, GiftCardAndShop) {
     Check("shop", [&] { return Shown("Canvas/ShopPanel/Dialog"); });
     Press("ShopPanel/Dialog/Card/Items/Look8/Buy");
     Check("shop, refusal message", [&] { return Shown("Canvas/ShopPanel/Dialog/Card/Message"); });
-    PreferenceStore::Get().SetInt("Coins", 5000);
+    PreferenceStore::Of(*scene).SetInt("Coins", 5000);
     Start(0, {});
     Press("MainPanel/Shop");
     Check("shop, rich", [&] { return Shown("Canvas/ShopPanel/Dialog"); });
@@ -265,7 +264,7 @@ TEST_F(Layout, GiftCardAndShop) {
 // Level 2 won with the look bar at 80%: the coins paid counting up and flying to the counter, the bar
 // filling, and the look it unlocks revealed with WEAR.
 TEST_F(Layout, WinRewardAndUnlock) {
-    PreferenceStore::Get().SetInt("LookProgress", 80);
+    StorePreference(dir, "LookProgress", 80);
     Start(1, Recorded(2));
     const std::string reward = "Canvas/LevelUpPanel/Reward/";
     Check("win panel, coins counting",

@@ -40,22 +40,23 @@ TEST(WorldTextFacing, SeenFromInFrontItTurnsToReadTheRightWay) {
 TEST(ViewManagerLook, GroundTakesTheColourSetAndGetsItsOwnColourBack) {
     auto ground = std::make_shared<Material>();
     ground->color = {0.1f, 0.2f, 0.3f, 1.0f};
-    MaterialLibrary::Get().Register("TestGround", ground);
     {
         Scene scene;
+        scene.Service<MaterialLibrary>().Register("TestGround", ground);
         LoadObjects(scene,
                     R"([ { "name": "View", "components": [ { "type": "ViewManager", "_ground": "TestGround",
             "_colors": [ { "Ground": [0.9, 0.5, 0.1, 1] } ] } ] } ])");
         scene.RunFixedFrame();
         EXPECT_EQ(ground->color, glm::vec4(0.9f, 0.5f, 0.1f, 1.0f));
         // Every lookup of the name sees the change.
-        EXPECT_EQ(MaterialLibrary::Get().Find("TestGround")->color, glm::vec4(0.9f, 0.5f, 0.1f, 1.0f));
+        EXPECT_EQ(scene.Service<MaterialLibrary>().Find("TestGround")->color, glm::vec4(0.9f, 0.5f, 0.1f, 1.0f));
         scene.Destroy(*scene.FindObject("View"));
         scene.RunFixedFrame();
         EXPECT_EQ(ground->color, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
     }
     // An empty list leaves the ground alone.
     Scene scene;
+    scene.Service<MaterialLibrary>().Register("TestGround", ground);
     LoadObjects(scene,
                 R"([ { "name": "View", "components": [ { "type": "ViewManager", "_ground": "TestGround",
         "_colors": [] } ] } ])");
@@ -65,9 +66,9 @@ TEST(ViewManagerLook, GroundTakesTheColourSetAndGetsItsOwnColourBack) {
 
 TEST(MaterialProviderAccess, TheProviderCreatedLastAnswersAndNoneMeansNull) {
     auto a = std::make_shared<Material>(), b = std::make_shared<Material>();
-    MaterialLibrary::Get().Register("TestPieceA", a);
-    MaterialLibrary::Get().Register("TestPieceB", b);
     Scene scene;
+    scene.Service<MaterialLibrary>().Register("TestPieceA", a);
+    scene.Service<MaterialLibrary>().Register("TestPieceB", b);
     LoadObjects(scene, R"([ { "name": "First", "components": [ { "type": "MaterialProvider",
         "_pieceDefaultMaterial": "TestPieceA", "_pieceBurnedMaterial": "TestPieceA", "_pieceMissedMaterial": "TestPieceA" } ] } ])");
     EXPECT_EQ(MaterialProvider::PieceBurnedMaterial(), a);
@@ -85,8 +86,8 @@ TEST(MaterialProviderAccess, TheProviderCreatedLastAnswersAndNoneMeansNull) {
 TEST(Vibration, EachPulseHasItsLength) {
     auto recorder = std::make_unique<RecordingHaptics>();
     RecordingHaptics& haptics = *recorder;
-    auto previous = Haptics::Install(std::move(recorder));
     Scene scene;
+    Haptics::Install(scene, std::move(recorder));
     VibrationManager& v = scene.CreateObject("Haptics").AddComponent<VibrationManager>();
     v.VibrateLight();
     v.VibrateMedium();
@@ -94,7 +95,6 @@ TEST(Vibration, EachPulseHasItsLength) {
     v.VibrateOnPerfect();
     v.CustomVibrate(5000000000LL);
     EXPECT_EQ(haptics.pulses, (std::vector<int64_t>{30, 100, 150, 150, 5000000000LL}));
-    Haptics::Install(std::move(previous));
 }
 
 struct ManualTweens : ::testing::Test {

@@ -125,7 +125,7 @@ void SceneDrawing::CollectMeshes(Scene& scene, const glm::mat4* viewProjection,
         if (viewProjection && !InView(*viewProjection, r->WorldBounds())) continue;
         std::shared_ptr<Material> material = r->SharedMaterial();
         if (!material) {
-            if (!fallback) fallback = MaterialLibrary::Get().Find("Default");
+            if (!fallback) fallback = scene.Service<MaterialLibrary>().Find("Default");
             material = fallback;
         }
         items.push_back({filter->SharedMesh(), material, r->GetTransform().LocalToWorldMatrix(), true,

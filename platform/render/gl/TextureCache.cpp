@@ -25,7 +25,7 @@ const GlTexture& TextureCache::Get(const std::string& name) {
         int w = 0, h = 0, channels = 0;
         unsigned char* pixels = nullptr;
         if (!name.empty()) {
-            const std::string path = (Assets::Root() / "textures" / (name + ".png")).string();
+            const std::string path = (_assets / "textures" / (name + ".png")).string();
             stbi_set_flip_vertically_on_load(1);
             pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
             if (!pixels) spdlog::warn("texture \"{}\" cannot be read from {}; drawing white", name, path);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -6,11 +7,13 @@
 #include "platform/render/gl/GlProgram.h"
 
 // Textures by asset name: "" is plain white, "checker" a built-in grid, anything else
-// assets/textures/<name>.png (white, with a warning, when it cannot be read).
+// textures/<name>.png under the asset folder (white, with a warning, when it cannot be read).
 class TextureCache {
 public:
+    explicit TextureCache(std::filesystem::path assets) : _assets(std::move(assets)) {}
     const GlTexture& Get(const std::string& name);
 
 private:
+    std::filesystem::path _assets;
     std::unordered_map<std::string, std::unique_ptr<GlTexture>> _textures;
 };
