@@ -87,18 +87,23 @@ private:
 };
 
 // A multicast callback list. Raising calls the list as it stood when the raise began, so handlers may
-// subscribe or unsubscribe (themselves or others) while it runs.
+// subscribe or unsubscribe (themselves or others) while it runs: one added during a raise hears the next
+// raise only, and one whose subscription ended during the raise (or whose event went) is not called.
 template <class... Args> class Event {
 public:
     using Handler = Delegate<Args...>;
 
     Event() = default;
     // A copy has the same handlers but a life of its own: subscriptions taken on the original end there.
-    Event(const Event& other) : _handlers(other._handlers) {}
+    Event(const Event& other) { CopyHandlers(other); }
     Event& operator=(const Event& other) {
-        _handlers = other._handlers;
+        if (this != &other) {
+            EndAll();
+            CopyHandlers(other);
+        }
         return *this;
     }
+    ~Event() { EndAll(); }
 
     // Subscribes and returns the handle that ends it; keep the handle as long as the handler may run.
     [[nodiscard]] Subscription Listen(const Handler& handler) {
@@ -109,7 +114,7 @@ public:
         return Listen(Handler::Bind(object, method));
     }
 
-    void Subscribe(const Handler& handler) { _handlers.push_back(handler); }
+    void Subscribe(const Handler& handler) { _handlers.push_back(std::make_shared<Entry>(handler)); }
     template <class T> void Subscribe(T* object, void (T::*method)(Args...)) {
         Subscribe(Handler::Bind(object, method));
     }
@@ -117,7 +122,8 @@ public:
     // Removes the last added occurrence of the handler, if any.
     void Unsubscribe(const Handler& handler) {
         for (auto it = _handlers.rbegin(); it != _handlers.rend(); ++it) {
-            if (*it == handler) {
+            if ((*it)->handler == handler) {
+                (*it)->live = false;
                 _handlers.erase(std::next(it).base());
                 return;
             }
@@ -127,17 +133,35 @@ public:
         Unsubscribe(Handler::Bind(object, method));
     }
 
+    // Touches nothing of the event once a handler has run: a handler may destroy the event's owner.
     void Raise(Args... args) const {
         if (_handlers.empty()) return;
-        const std::vector<Handler> snapshot = _handlers;
-        for (const Handler& h : snapshot)
-            h(args...);
+        const std::vector<std::shared_ptr<Entry>> snapshot = _handlers;
+        for (const auto& entry : snapshot)
+            if (entry->live) entry->handler(args...);
     }
 
     size_t SubscriberCount() const { return _handlers.size(); }
-    void Clear() { _handlers.clear(); }
+    void Clear() { EndAll(); }
 
 private:
-    std::vector<Handler> _handlers;
+    // One subscription; a raise under way holds it and skips it once it has ended.
+    struct Entry {
+        explicit Entry(const Handler& h) : handler(h) {}
+        Handler handler;
+        bool live = true;
+    };
+
+    void EndAll() {
+        for (const auto& entry : _handlers)
+            entry->live = false;
+        _handlers.clear();
+    }
+    void CopyHandlers(const Event& other) {
+        for (const auto& entry : other._handlers)
+            _handlers.push_back(std::make_shared<Entry>(entry->handler));
+    }
+
+    std::vector<std::shared_ptr<Entry>> _handlers;
     std::shared_ptr<char> _alive = std::make_shared<char>();
 };

@@ -12,10 +12,7 @@
 #include <algorithm>
 
 WR_REGISTER_COMPONENT(PlayerCreationManager) {
-    type.Field("_playerTemplate", &PlayerCreationManager::_playerTemplate)
-        .Check([](const PlayerCreationManager& m) -> std::string {
-            return m._playerTemplate ? "" : "_playerTemplate: the runner template is missing";
-        });
+    type.Field("_playerTemplate", &PlayerCreationManager::_playerTemplate).Required();
 }
 
 Player& PlayerCreationManager::CreatePlayer(const glm::vec3& position) {

@@ -7,7 +7,14 @@
 
 WR_REGISTER_COMPONENT(GameManager) {
     type.Field("_uiController", &GameManager::_uiController)
-        .Field("_levelManager", &GameManager::_levelManager);
+        .Field("_levelManager", &GameManager::_levelManager)
+        // With neither it drives no flow (the crowd and camera test scenes hold one so); with one alone,
+        // the first press or outcome would reach for the other.
+        .Check([](const GameManager& m) -> std::string {
+            if (!m._uiController != !m._levelManager)
+                return "_uiController and _levelManager are set together or not at all";
+            return "";
+        });
 }
 
 void GameManager::OnStart() {

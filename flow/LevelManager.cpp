@@ -24,6 +24,7 @@ WR_REGISTER_COMPONENT(LevelManager) {
         .Field("_levelDataProvider", &LevelManager::_levelDataProvider)
         .Field("_levelCompleteDetector", &LevelManager::_levelCompleteDetector)
         .Field("_cameraMover", &LevelManager::_cameraMover)
+        .Required()
         .Field("_finishLine", &LevelManager::_finishLine)
         .Button("LoadCurrentLevel", &LevelManager::LoadCurrentLevel)
         .Button("LoadNextLevel", &LevelManager::LoadNextLevel)

@@ -1,5 +1,7 @@
 // Value codecs between JSON and the basic field types.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -206,6 +208,10 @@ void WriteRecord(const std::vector<RecordField>& fields, const void* record, Jso
     v = Json::object();
     for (const auto& f : fields)
         f.write(record, v[f.name], c);
+}
+void RegistrationFault(const std::string& message) {
+    std::fprintf(stderr, "wobble-road: component registration: %s\n", message.c_str());
+    std::abort();
 }
 } // namespace DataDetail
 

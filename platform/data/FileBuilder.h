@@ -135,6 +135,11 @@ public:
         for (const auto& pending : _checks) {
             _objectPath = pending.objectPath;
             _component = pending.type->name;
+            for (const FieldInfo& field : pending.type->fields)
+                if (field.required && !field.isSet(*pending.component)) {
+                    _field = field.name;
+                    Fail("required, and not set");
+                }
             _field.clear();
             for (const auto& check : pending.type->checks)
                 if (std::string error = check(*pending.component); !error.empty()) Fail(error);

@@ -177,7 +177,10 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, ReadContext&)> read;
     std::function<void(const Component&, Json&, const WriteContext&)> write;
+    // For a reference (an object, a component or a template): whether it is set.
+    std::function<bool(const Component&)> isSet;
     bool readOnly = false;
+    bool required = false; // a reference the file must set: the load fails without it
     bool hasSlider = false;
     float sliderMin = 0.0f, sliderMax = 0.0f;
 };
@@ -209,6 +212,14 @@ private:
     std::vector<ComponentType> _types;
 };
 
+namespace DataDetail {
+template <class M> struct IsReference : std::false_type {};
+template <class T> struct IsReference<Ref<T>> : std::true_type {};
+template <> struct IsReference<Prefab> : std::true_type {};
+// A mistake in a type's field description: reported and the program stops, as registration runs at start.
+[[noreturn]] void RegistrationFault(const std::string& message);
+} // namespace DataDetail
+
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& type) : _type(type) {}
@@ -224,11 +235,23 @@ public:
         f.write = [member](const Component& c, Json& v, const WriteContext& ctx) {
             WriteValue(v, static_cast<const B&>(static_cast<const T&>(c)).*member, ctx);
         };
+        if constexpr (DataDetail::IsReference<M>::value)
+            f.isSet = [member](const Component& c) {
+                return static_cast<bool>(static_cast<const B&>(static_cast<const T&>(c)).*member);
+            };
         _type.fields.push_back(std::move(f));
         return *this;
     }
     TypeBuilder& ReadOnly() {
         _type.fields.back().readOnly = true;
+        return *this;
+    }
+    // The last field is a reference the component uses without looking: a file that leaves it unset
+    // (or null) fails to load, naming the object and the field.
+    TypeBuilder& Required() {
+        if (_type.fields.empty() || !_type.fields.back().isSet)
+            DataDetail::RegistrationFault(_type.name + ": Required() follows a reference field");
+        _type.fields.back().required = true;
         return *this;
     }
     TypeBuilder& Slider(float min, float max) {
@@ -270,6 +293,7 @@ template <class T> bool RegisterComponent(const char* name, void (*describe)(Typ
 // In a component class: declares its field description and type name.
 #define WR_COMPONENT(T)                                                                                      \
 public:                                                                                                      \
+    using RecordedComponent = T;                                                                             \
     static void Describe(TypeBuilder<T>& type);                                                              \
     const char* TypeName() const override {                                                                  \
         return #T;                                                                                           \

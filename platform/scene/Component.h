@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "core/Routine.h"
 #include "platform/scene/Ref.h"
@@ -55,7 +56,7 @@ public:
 
     // The per-step and per-frame moments a type handles: the scene visits each component only in the
     // moments it has its own code for. Registered components say so (WR_COMPONENT); others get all, so
-    // a type derived from a registered component declares WR_COMPONENT itself.
+    // a type derived from a registered component declares WR_COMPONENT itself (AddComponent insists).
     enum Moment : uint32_t { PhysicsStepMoment = 1, FrameMoment = 2, AfterFrameMoment = 4, AllMoments = 7 };
     virtual uint32_t HandledMoments() const { return AllMoments; }
 
@@ -74,3 +75,12 @@ private:
     bool _started = false;
     bool _destroying = false;
 };
+
+// Whether T is unregistered or declares WR_COMPONENT itself. A type derived from a registered component
+// without one would inherit its base's recorded moments and never have its own called.
+template <class T> constexpr bool RecordsItsOwnMoments() {
+    if constexpr (requires { typename T::RecordedComponent; })
+        return std::is_same_v<typename T::RecordedComponent, T>;
+    else
+        return true;
+}

@@ -39,6 +39,9 @@ public:
     // Adds a component; on a live, active object it is created and enabled at once.
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        static_assert(RecordsItsOwnMoments<T>(),
+                      "a component derived from a registered one declares WR_COMPONENT itself, or the "
+                      "scene never calls its moments");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));

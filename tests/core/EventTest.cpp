@@ -112,7 +112,7 @@ TEST(Event, FreeFunctionsAndLambdaBindingsSubscribeByValue) {
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST(Event, RaiseUsesTheListAsItStoodWhenItBegan) {
+TEST(Event, RaiseCallsTheListAsItBeganLessWhatLeftDuringIt) {
     std::vector<std::string> log;
     Event<int> event;
     Listener leaver{&log, "leaver", &event};
@@ -122,8 +122,8 @@ TEST(Event, RaiseUsesTheListAsItStoodWhenItBegan) {
     event.Subscribe(&killer, &Listener::OnValueAndRemoveVictim);
     event.Subscribe(&victim, &Listener::OnValue);
     event.Raise(1);
-    // Everyone subscribed at the start is called, also the one removed during the raise.
-    EXPECT_EQ(log, (std::vector<std::string>{"leaver1", "killer1", "victim1"}));
+    // The victim's subscription ended before its turn came: it is not called.
+    EXPECT_EQ(log, (std::vector<std::string>{"leaver1", "killer1"}));
 
     log.clear();
     event.Raise(2);
@@ -140,6 +140,65 @@ TEST(Event, RaiseUsesTheListAsItStoodWhenItBegan) {
     log.clear();
     event.Raise(4);
     EXPECT_EQ(log, (std::vector<std::string>{"killer4", "late4"}));
+
+    // Of a handler subscribed twice, the occurrence removed during the raise is the one skipped.
+    log.clear();
+    Event<int> twice;
+    Listener again{&log, "again", &twice};
+    twice.Subscribe(&again, &Listener::OnValueAndLeave);
+    twice.Subscribe(&again, &Listener::OnValueAndLeave);
+    twice.Raise(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"again5"}));
+    EXPECT_EQ(twice.SubscriberCount(), 1u);
+}
+
+// A listener that owns its subscription, as components do.
+struct OwnedListener {
+    std::vector<std::string>* log;
+    std::string name;
+    Subscription subscription;
+    void OnValue(int v) { log->push_back(name + std::to_string(v)); }
+};
+
+TEST(Event, ListenersFreedDuringARaiseAreNotCalled) {
+    // Each case frees something from the first handler; ASan reports a call into freed memory.
+    std::vector<std::string> log;
+    auto event = std::make_unique<Event<int>>();
+    auto later = std::make_unique<OwnedListener>(OwnedListener{&log, "later", {}});
+    auto last = std::make_unique<OwnedListener>(OwnedListener{&log, "last", {}});
+    const auto freeLater = Delegate<int>::Lambda([&](int v) {
+        log.push_back("first" + std::to_string(v));
+        later.reset();
+    });
+    event->Subscribe(freeLater);
+    later->subscription = event->Listen(later.get(), &OwnedListener::OnValue);
+    last->subscription = event->Listen(last.get(), &OwnedListener::OnValue);
+    event->Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first1", "last1"}));
+
+    // Clearing the list ends every subscription in it, also for the raise under way.
+    log.clear();
+    event->Unsubscribe(freeLater);
+    const auto clear = Delegate<int>::Lambda([&](int) { event->Clear(); });
+    event->Subscribe(clear);
+    auto behind = std::make_unique<OwnedListener>(OwnedListener{&log, "behind", {}});
+    behind->subscription = event->Listen(behind.get(), &OwnedListener::OnValue);
+    event->Raise(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"last2"}));
+
+    // The event freed by a handler (its owner went): the rest of the raise calls no one.
+    log.clear();
+    auto owner = std::make_unique<Event<int>>();
+    const auto freeOwner = Delegate<int>::Lambda([&](int) {
+        owner.reset();
+        behind.reset(); // its handle finds the event gone and does nothing
+    });
+    owner->Subscribe(freeOwner);
+    behind->subscription = owner->Listen(behind.get(), &OwnedListener::OnValue);
+    last->subscription = owner->Listen(last.get(), &OwnedListener::OnValue);
+    owner->Raise(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(owner, nullptr);
 }
 
 TEST(Event, SubscriptionEndsWithItsHandleAndOutlivesItsEvent) {

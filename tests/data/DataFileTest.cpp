@@ -238,6 +238,29 @@ TEST_F(DataFileTest, RegistryKeepsEditorHints) {
     EXPECT_EQ(probe._count, 0);
 }
 
+TEST(FieldRegistration, OnlyReferencesCanBeRequired) {
+    ComponentType type;
+    type.name = "DataProbe";
+    TypeBuilder<DataProbe> builder(type);
+    builder.Field("_target", &DataProbe::_target).Required().Field("_spawn", &DataProbe::_spawn).Required();
+    builder.Field("_peer", &DataProbe::_peer);
+    DataProbe probe;
+    for (const char* name : {"_target", "_spawn", "_peer"}) {
+        ASSERT_TRUE(type.FindField(name)->isSet) << name;
+        EXPECT_FALSE(type.FindField(name)->isSet(probe)) << name;
+    }
+    EXPECT_TRUE(type.FindField("_target")->required);
+    EXPECT_TRUE(type.FindField("_spawn")->required);
+    EXPECT_FALSE(type.FindField("_peer")->required);
+    Scene scene;
+    probe._target = &scene.CreateObject("t");
+    EXPECT_TRUE(type.FindField("_target")->isSet(probe));
+
+    // A value field cannot be missing: marking one is a mistake that stops the program at registration.
+    EXPECT_DEATH(builder.Field("_speed", &DataProbe::_speed).Required(),
+                 "DataProbe: Required\\(\\) follows a reference field");
+}
+
 TEST_F(DataFileTest, WrittenTreeLoadsBackTheSame) {
     Write("prefabs/leaf.json", R"({ "name": "Leaf", "components": [ { "type": "DataProbe" } ] })");
     const auto file = Write("scene.json", R"({ "objects": [ { "name": "Top", "layer": "Road", "tag": "T",

@@ -108,8 +108,9 @@ TEST_F(PrefsTest, NothingAtTheTemporaryNameBlocksSaves) {
         PreferenceStore again;
         again.Open(dir);
         EXPECT_EQ(again.GetInt("CurrentLevel"), 4) << c.what;
-        if (fs::is_directory(dir / "prefs.json.tmp") && !fs::is_symlink(dir / "prefs.json.tmp"))
+        if (fs::is_directory(dir / "prefs.json.tmp") && !fs::is_symlink(dir / "prefs.json.tmp")) {
             EXPECT_EQ(ReadFile(dir / "prefs.json.tmp" / "keep.txt"), "kept") << c.what;
+        }
         for (const auto& e : fs::directory_iterator(dir)) // no temporary files pile up
             EXPECT_EQ(e.path().filename().string().rfind("prefs.json.tmp-", 0), std::string::npos)
                 << c.what << ": " << e.path();

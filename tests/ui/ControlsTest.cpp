@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -129,6 +131,39 @@ TEST_F(Controls, PointerOverInterfaceNeedsATouchOnATouchTarget) {
     EXPECT_EQ(ui.ButtonAt({60, 60}), &ButtonNamed(0));
     Touch({60, 60}, TouchPhase::Moved);
     EXPECT_TRUE(ui.IsPointerOverUi());
+}
+
+// Listens to a button as the game's components do: it holds its subscription, which ends when it goes.
+struct PressListener : Component {
+    std::function<void()> onPress;
+    Subscription pressed;
+    void Listen(Button& button) {
+        pressed = button.ClickedEvent.Listen(Delegate<>::Lambda([this] { onPress(); }));
+    }
+};
+
+TEST_F(Controls, AListenerDestroyedByAnEarlierHandlerOfThePressIsNotCalled) {
+    GameObject& victimObject = scene.CreateObject("Victim");
+    auto& killer = scene.CreateObject("Killer").AddComponent<PressListener>();
+    auto& victim = victimObject.AddComponent<PressListener>();
+    int killerCalls = 0, victimCalls = 0;
+    killer.onPress = [&] {
+        if (++killerCalls == 1) scene.DestroyImmediate(victimObject);
+    };
+    victim.onPress = [&] { ++victimCalls; };
+    killer.Listen(ButtonNamed(0));
+    victim.Listen(ButtonNamed(0));
+
+    Touch({60, 60}, TouchPhase::Began);
+    Touch({60, 60}, TouchPhase::Ended); // freed in the press, before its turn: ASan sees no call into it
+    EXPECT_EQ(killerCalls, 1);
+    EXPECT_EQ(victimCalls, 0);
+    EXPECT_EQ(scene.FindObject("Victim"), nullptr);
+
+    Touch({60, 60}, TouchPhase::Began);
+    Touch({60, 60}, TouchPhase::Ended);
+    EXPECT_EQ(killerCalls, 2);
+    EXPECT_EQ(presses[0], 2);
 }
 
 TEST(SliderControl, ValueIsClampedToItsRangeAndFillsFromTheLeft) {
