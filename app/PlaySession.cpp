@@ -19,8 +19,9 @@ class AnalyticsUploader {};
 #endif
 
 namespace {
-// How long the end of a run waits for the last events to go out.
-constexpr std::chrono::milliseconds FinalUploadWait{3000};
+// How long the end of a run waits for the last events to go out: short, so that quitting never waits on
+// the endpoint; what is left goes on the next run.
+constexpr std::chrono::milliseconds FinalUploadWait{300};
 } // namespace
 
 PlaySession::PlaySession() = default;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 class AnalyticsTransport;
 class Scene;
@@ -25,14 +27,26 @@ enum class AnalyticsConsent { Unasked, Yes, No };
 // What one batch did: sent and removed from the outbox, nothing to send, or kept for a later try.
 enum class FlushResult { Sent, Empty, Failed };
 
+// How much the outbox keeps. Past `maxBytes`, or older than `maxAgeDays`, the oldest events go first (at
+// the start of a run, and at once past twice `maxBytes`); their number is told in an event once the player
+// says yes. Lines that are not JSON objects are set aside in `rejected`, up to `rejectedMaxBytes`.
+struct OutboxLimits {
+    size_t maxBytes = 4 << 20;
+    int maxAgeDays = 30;
+    size_t rejectedMaxBytes = 256 << 10;
+    size_t compactFromBytes = 1 << 20; // a sent head this large (and half the file) is cut off the file
+};
+
 // The analytics service client. Every event is appended at once, durably (written and synced), to
 // `analytics/outbox.jsonl` under the data folder as one JSON object per line:
 //   {"type":"progression","status":"start","id":"Level_0","time":"2026-01-31T12:00:00.000Z",
 //    "session":"...","eventId":"...","player":"...","days":0,"platform":"native","version":"..."}
 // `eventId` tells a batch sent twice apart; `player` is a random number made for this install (nothing
-// read from the device or the person) and goes with a no. A transport uploads the outbox; what it accepted
-// leaves the file. A failing write is logged and the game goes on. Appends and the outbox's rewrites may
-// come from different threads.
+// read from the device or the person) and goes with a no. A transport uploads the outbox; how far it has
+// accepted is kept in `outbox.sent` beside it (a byte offset, checked against the bytes before it), so a
+// batch leaves in constant time and never by position in a file that may have been replaced meanwhile.
+// A failing write is logged and the game goes on. Appends come from the game's thread, flushes from the
+// uploader's: an append waits on the uploader only for a rename or the few events appended during a copy.
 class AnalyticsClient {
 public:
     // The scene's client; Shared() for a worker that must keep it (the uploader).
@@ -76,9 +90,21 @@ public:
     // Removes every kept event.
     bool ClearOutbox();
 
+    void SetOutboxLimits(const OutboxLimits& limits);
+    // Not before this (wall clock) may the endpoint be asked again: its Retry-After, kept beside the
+    // outbox across runs and never more than a day ahead.
+    std::chrono::system_clock::time_point UploadNotBefore() const;
+
 private:
     bool Append(const std::string& line);
     void Changed();
+    void TrimLocked(int dir, size_t keepBytes);
+    void ReportDropped();
+    FlushResult FlushLocked(AnalyticsTransport& transport, size_t maxEvents, int dir,
+                            const std::string& name);
+    void SetAside(int dir, const std::vector<std::string>& lines);
+    void Compact(int dir, const std::string& name, int fd, uint64_t sent);
+    void HoldUploads(double seconds);
 
     std::filesystem::path _dataDir;
     std::filesystem::path _outbox;
@@ -88,7 +114,11 @@ private:
     std::atomic<int32_t> _days{0};
     std::atomic<AnalyticsConsent> _consent{AnalyticsConsent::Unasked};
     AnalyticsTransport* _transport = nullptr;
-    std::mutex _fileMutex;     // an append never falls between an upload's re-read and its rename
-    std::mutex _listenerMutex; // the listener is swapped while a worker may call it
+    OutboxLimits _limits;
+    mutable std::mutex _fileMutex; // appends, and the rare moments a flush replaces or removes the file
+    std::mutex _flushMutex;        // one flush at a time
+    std::mutex _listenerMutex;     // the listener is swapped while a worker may call it
+    std::atomic<bool> _dropped{false};
+    std::atomic<bool> _reporting{false};
     std::function<void()> _listener;
 };

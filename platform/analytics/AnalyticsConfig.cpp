@@ -7,11 +7,38 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+namespace {
+constexpr size_t MaxUrlBytes = 2048;
+
+// A host name or IPv4 address: letters, digits, '-', '.' and '_' (an international name comes in its
+// ASCII form); or an IPv6 address in brackets.
+bool IsHost(const std::string& host) {
+    if (host.empty()) return false;
+    if (host.front() == '[') {
+        if (host.size() < 4 || host.back() != ']') return false;
+        return std::all_of(host.begin() + 1, host.end() - 1,
+                           [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
+    }
+    return host.front() != '.' && host.front() != '-' &&
+           std::all_of(host.begin(), host.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_'; });
+}
+
+// What to show of a URL in a message: its start, never megabytes of it.
+std::string Shown(const std::string& url) {
+    return url.size() > 80 ? url.substr(0, 80) + "..." : url;
+}
+} // namespace
+
 bool CheckAnalyticsUrl(const std::string& url, std::string& error) {
     if (url.empty()) return true;
+    if (url.size() > MaxUrlBytes) {
+        error = "the analytics URL is longer than " + std::to_string(MaxUrlBytes) + " bytes";
+        return false;
+    }
     for (const unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7f) {
-            error = "the analytics URL holds a space or a control character";
+        if (c <= 0x20 || c >= 0x7f) {
+            error = "the analytics URL holds a space, a control character or a byte outside ASCII";
             return false;
         }
     }
@@ -19,20 +46,36 @@ bool CheckAnalyticsUrl(const std::string& url, std::string& error) {
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https")) {
-        error = "the analytics URL must start with http:// or https://, got \"" + url + "\"";
+        error = "the analytics URL must start with http:// or https://, got \"" + Shown(url) + "\"";
         return false;
     }
     const std::string rest = url.substr(url.find("://") + 3);
     const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    const std::string host =
-        authority.substr(authority.find('@') == std::string::npos ? 0 : authority.find('@') + 1);
-    if (host.empty() || host[0] == ':') {
-        error = "the analytics URL has no host: \"" + url + "\"";
-        return false;
-    }
     if (authority.find('@') != std::string::npos) {
         error = "the analytics URL must not carry a user or password";
         return false;
+    }
+    // The port follows the last ':' after the host (an IPv6 address holds colons of its own, in brackets).
+    const size_t bracket = authority.rfind(']');
+    const size_t colon = authority.find(':', bracket == std::string::npos ? 0 : bracket);
+    const std::string host = authority.substr(0, colon);
+    if (host.empty()) {
+        error = "the analytics URL has no host: \"" + Shown(url) + "\"";
+        return false;
+    }
+    if (!IsHost(host)) {
+        error = "the analytics URL's host is not a host name or address: \"" + Shown(host) + "\"";
+        return false;
+    }
+    if (colon != std::string::npos) {
+        const std::string port = authority.substr(colon + 1);
+        const bool digits =
+            !port.empty() && port.size() <= 5 &&
+            std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); });
+        if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535) {
+            error = "the analytics URL's port must be from 1 to 65535, got \"" + Shown(port) + "\"";
+            return false;
+        }
     }
     return true;
 }

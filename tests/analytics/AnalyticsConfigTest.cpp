@@ -23,12 +23,27 @@ TEST(AnalyticsUrl, OnlyHttpAndHttpsWithAHost) {
         {"http://exa mple.org/", false},
         {"http://example.org/\n", false},
         {"https://user:secret@example.org/", false}, // no credentials in a file or on a command line
+        {"http://[::1]:8080/e", true},
+        {"http://example.org:65535/", true},
+        {"http://example.org:0/e", false},
+        {"http://example.org:99999/e", false},
+        {"http://example.org:/e", false},
+        {"http://example.org:8a/e", false},
+        {"http://[::1/e", false},
+        {"http://[zz]/e", false},
+        {"http://%00/", false},
+        {"http://exa%2fmple.org/", false},
+        {"http://example.org/\xc3\xa9", false},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(CheckAnalyticsUrl(c.url, error), c.ok) << c.url;
         EXPECT_EQ(error.empty(), c.ok) << c.url;
     }
+    std::string error;
+    const std::string huge = "http://example.org/" + std::string(10 << 20, 'a');
+    EXPECT_FALSE(CheckAnalyticsUrl(huge, error));
+    EXPECT_LT(error.size(), 200u) << "the message does not carry the URL";
 }
 
 TEST(AnalyticsConfigFile, ReadsTheFieldsAndNamesTheFieldAtFault) {
@@ -50,6 +65,8 @@ TEST(AnalyticsConfigFile, ReadsTheFieldsAndNamesTheFieldAtFault) {
         const char* text;
         const char* named;
     } bad[] = {{R"({ "url": "ftp://x/" })", "\"url\""},
+               {R"({ "url": "http://127.0.0.1:0/events" })", "\"url\""},
+               {R"({ "url": "http://[::1/e" })", "\"url\""},
                {R"({ "url": 5 })", "\"url\""},
                {R"({ "batchSize": 0 })", "\"batchSize\""},
                {R"({ "batchSize": 2.5 })", "\"batchSize\""},

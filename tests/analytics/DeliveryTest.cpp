@@ -115,11 +115,16 @@ TEST_F(Delivery, WithoutAYesNothingIsPosted) {
     }
 }
 
-TEST_F(Delivery, TheEndpointMustBeHttpOrHttps) {
-    for (const char* url : {"file:///etc/passwd", "gopher://127.0.0.1/", "not a url"}) {
+// A URL that can never work stops the run at its start, naming the option, with status 2.
+TEST_F(Delivery, AnEndpointThatCanNeverWorkIsRefusedAtTheStart) {
+    for (const std::string& url :
+         {std::string("file:///etc/passwd"), std::string("gopher://127.0.0.1/"), std::string("not a url"),
+          std::string("http://127.0.0.1:0/e"), std::string("http://127.0.0.1:99999/e"),
+          std::string("http://[::1/e"), std::string("http://%00/"),
+          "http://127.0.0.1/" + std::string(100000, 'a')}) {
         const RunResult run = Play(0, url);
-        EXPECT_NE(run.status, 0) << url;
-        EXPECT_NE(run.output.find("--analytics-url"), std::string::npos) << run.output;
+        EXPECT_EQ(run.status, 2) << url.substr(0, 40);
+        EXPECT_NE(run.output.find("--analytics-url"), std::string::npos) << run.output.substr(0, 300);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <netinet/in.h>
+#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -60,6 +61,13 @@ void LocalHttpServer::Release() {
         _released = true;
     }
     _changed.notify_all();
+}
+
+void LocalHttpServer::SetAnswer(int status, std::string headers) {
+    std::lock_guard lock(_mutex);
+    _mode = Mode::Answer;
+    _answerStatus = status;
+    _answerHeaders = std::move(headers);
 }
 
 std::vector<std::string> LocalHttpServer::Events() const {
@@ -126,28 +134,38 @@ void LocalHttpServer::Handle(int fd) {
         _changed.wait(lock, [&] { return _released; });
         --_held;
     }
-    const bool refuse = mode == Mode::Refuse;
-    if (!refuse) {
-        std::string lower = head;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.find("content-encoding: gzip") != std::string::npos) {
-            std::string plain;
-            if (!Gunzip(body, plain)) plain = "<bad gzip>\n";
-            body = plain;
-            ++_gzipped;
+    std::string lower = head;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("content-encoding: gzip") != std::string::npos) {
+        std::string plain;
+        if (!Gunzip(body, plain)) plain = "<bad gzip>\n";
+        body = plain;
+        ++_gzipped;
+    }
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < body.size();) {
+        size_t end = body.find('\n', at);
+        if (end == std::string::npos) end = body.size();
+        if (end > at) lines.push_back(body.substr(at, end - at));
+        at = end + 1;
+    }
+    // The set answer is for the endpoint's own path; another path (a redirect's target) takes the body.
+    const bool ownPath = head.find(" /events ") != std::string::npos;
+    const bool setAnswer = mode == Mode::Answer && ownPath;
+    int status = mode == Mode::Refuse ? 500 : setAnswer ? _answerStatus : 200;
+    if (mode == Mode::Validate)
+        for (const std::string& line : lines) {
+            const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+            if (!event.is_object() || event.contains("refuse")) status = 400;
         }
-        for (size_t at = 0; at < body.size();) {
-            size_t end = body.find('\n', at);
-            if (end == std::string::npos) end = body.size();
-            if (end > at) _events.push_back(body.substr(at, end - at));
-            at = end + 1;
-        }
+    if (status >= 200 && status <= 299) {
+        _events.insert(_events.end(), lines.begin(), lines.end());
         _changed.notify_all();
     }
+    const std::string headers = setAnswer ? _answerHeaders : "";
     lock.unlock();
-    const std::string answer =
-        refuse ? "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-               : "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string answer = "HTTP/1.1 " + std::to_string(status) + " Answer\r\n" + headers +
+                               "Content-Length: 0\r\nConnection: close\r\n\r\n";
     (void)!::write(fd, answer.data(), answer.size());
 }

@@ -7,11 +7,14 @@
 #include <vector>
 
 // A real HTTP endpoint on 127.0.0.1 for the upload tests, one connection at a time on its own thread. It
-// accepts (200), refuses (500), holds the answer until released (slow), or drops the connection after
-// reading the request. Accepted bodies are kept, gunzipped when sent gzip-compressed.
+// accepts (200), refuses (500), holds the answer until released (slow), drops the connection after
+// reading the request, gives a set answer (Answer: SetAnswer's status and headers to posts to its own
+// path, 200 to another path), or checks the body
+// (Validate: 400 when a line is not a JSON object or an event carries "refuse", else 200). Accepted bodies
+// are kept, gunzipped when sent gzip-compressed.
 class LocalHttpServer {
 public:
-    enum class Mode { Accept, Refuse, Slow, Drop };
+    enum class Mode { Accept, Refuse, Slow, Drop, Answer, Validate };
 
     LocalHttpServer();
     ~LocalHttpServer();
@@ -19,6 +22,9 @@ public:
     void SetMode(Mode mode);
     // Lets held (slow) requests answer 200.
     void Release();
+    // The answer of Mode::Answer: its status and header lines ("Name: value\r\n" each); 2xx keeps the body.
+    void SetAnswer(int status, std::string headers);
+    int Port() const { return _port; }
 
     int Requests() const { return _requests; }
     int Held() const { return _held; }
@@ -43,6 +49,8 @@ private:
     mutable std::condition_variable _changed;
     Mode _mode = Mode::Accept;
     bool _released = false;
+    int _answerStatus = 200;
+    std::string _answerHeaders;
     std::vector<std::string> _events;
     std::thread _thread;
 };

@@ -16,7 +16,10 @@ namespace {
 
 struct AcceptAll : AnalyticsTransport {
     int uploads = 0;
-    bool Upload(const std::vector<std::string>&) override { return ++uploads > 0; }
+    UploadResult Upload(const std::vector<std::string>&) override {
+        ++uploads;
+        return {UploadOutcome::Accepted};
+    }
 };
 
 // Neither an event nor a flush waits on a FIFO at the outbox's name: they fail, and the game goes on.

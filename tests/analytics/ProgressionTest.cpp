@@ -127,9 +127,9 @@ TEST(AnalyticsOutbox, NothingIsWrittenThroughALink) {
 struct FakeTransport : AnalyticsTransport {
     bool accept = true;
     std::vector<std::vector<std::string>> uploads;
-    bool Upload(const std::vector<std::string>& events) override {
+    UploadResult Upload(const std::vector<std::string>& events) override {
         uploads.push_back(events);
-        return accept;
+        return {accept ? UploadOutcome::Accepted : UploadOutcome::Failed};
     }
 };
 

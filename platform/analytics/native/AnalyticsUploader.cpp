@@ -1,10 +1,13 @@
 #include "platform/analytics/native/AnalyticsUploader.h"
 
+#include <algorithm>
+
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/native/HttpTransport.h"
 
 AnalyticsUploader::AnalyticsUploader(AnalyticsClient& client, AnalyticsConfig config)
     : _client(client), _config(std::move(config)), _transport(std::make_unique<HttpTransport>(_config)) {
+    _retryAt = HeldUntil();
     _worker = std::thread([this] { Run(); });
     _client.SetChangeListener([this] { Wake(); });
 }
@@ -34,7 +37,8 @@ void AnalyticsUploader::Stop(std::chrono::milliseconds drain) {
         const auto deadline = std::chrono::steady_clock::now() + drain;
         // Worth waiting only while the worker is sending or has something it may send now.
         _idle.wait_until(lock, deadline, [this] {
-            return !_busy && (!_pending || _failures > 0 || _client.Consent() != AnalyticsConsent::Yes);
+            return !_busy && (!_pending || std::chrono::steady_clock::now() < _retryAt ||
+                              _client.Consent() != AnalyticsConsent::Yes);
         });
         _stopping = true;
     }
@@ -46,7 +50,7 @@ void AnalyticsUploader::Stop(std::chrono::milliseconds drain) {
 void AnalyticsUploader::Run() {
     std::unique_lock lock(_mutex);
     while (!_stopping) {
-        const bool backingOff = _failures > 0 && std::chrono::steady_clock::now() < _retryAt;
+        const bool backingOff = std::chrono::steady_clock::now() < _retryAt;
         if (!_pending || backingOff) {
             if (backingOff)
                 _wake.wait_until(lock, _retryAt);
@@ -67,11 +71,18 @@ void AnalyticsUploader::Run() {
             ++_failures;
             const double jitter = std::uniform_real_distribution<double>(0.0, 1.0)(_jitter);
             const double wait = RetryDelaySeconds(_config, _failures, jitter);
-            _retryAt = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                           std::chrono::duration<double>(wait));
+            _retryAt =
+                std::max(HeldUntil(), std::chrono::steady_clock::now() +
+                                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                              std::chrono::duration<double>(wait)));
             _pending = true; // the batch is still there
         }
         _idle.notify_all();
     }
+}
+
+std::chrono::steady_clock::time_point AnalyticsUploader::HeldUntil() const {
+    const auto left = _client.UploadNotBefore() - std::chrono::system_clock::now();
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::max(left, left.zero()));
 }

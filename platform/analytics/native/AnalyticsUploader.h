@@ -12,9 +12,10 @@ class AnalyticsClient;
 class HttpTransport;
 
 // Uploads the client's outbox on a worker thread, batch by batch, whenever events are kept or consent
-// turns to yes; the game's thread only wakes it. After a failure it waits (doubling, with jitter) before
-// the next try; events stay in the outbox until the endpoint accepts them. Stop() gives what is pending a
-// last, bounded chance and ends the worker.
+// turns to yes; the game's thread only wakes it. After a failure it waits (doubling, with jitter, and at
+// least as long as the endpoint's Retry-After, kept across runs) before the next try; events stay in the
+// outbox until the endpoint accepts them. Stop() gives what is pending a last, bounded chance and ends the
+// worker: a request in flight is cut off at once, and its batch stays.
 class AnalyticsUploader {
 public:
     AnalyticsUploader(AnalyticsClient& client, AnalyticsConfig config);
@@ -30,6 +31,8 @@ public:
 
 private:
     void Run();
+    // The end of the endpoint's Retry-After, on the steady clock (now when there is none).
+    std::chrono::steady_clock::time_point HeldUntil() const;
 
     AnalyticsClient& _client;
     AnalyticsConfig _config;
