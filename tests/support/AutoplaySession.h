@@ -88,14 +88,14 @@ public:
     // The next `count` levels played, each read at its outcome.
     std::vector<LevelPlay> Play(size_t count, int64_t maxFramesPerLevel = 60 * 120) {
         std::vector<LevelPlay> plays;
-        std::optional<int64_t> runningSince;
+        int64_t runningSince = -1; // the frame the level began running, -1 before
         int64_t coinsBefore = 0;
         bool ended = false;
         for (int64_t f = 0;
              _started && plays.size() < count && f < maxFramesPerLevel * static_cast<int64_t>(count); ++f) {
             Step();
             const RunReport& report = _scene.Service<RunReport>();
-            if (_startedAt && !runningSince) {
+            if (_startedAt && runningSince < 0) {
                 runningSince = *_startedAt;
                 if (const auto* rewards = _scene.FindService<Rewards>())
                     coinsBefore = rewards->EarnedThisRun();
@@ -104,7 +104,7 @@ public:
                 ended = false;
                 continue;
             }
-            if (ended || !runningSince) continue;
+            if (ended || runningSince < 0) continue;
             ended = true;
             LevelPlay play;
             play.index = _scene.FindFirst<LevelManager>()->CurrentLevelIndex();
@@ -112,11 +112,11 @@ public:
             play.runnersMax = report.RunnersMax();
             play.runnersFinal = report.RunnersFinal();
             play.progress = _scene.FindFirst<PlayerCenterOnSplineProvider>()->ProjectionPercentage();
-            play.framesRunning = _scene.GetTime().frameCount - runningSince.value_or(0);
+            play.framesRunning = _scene.GetTime().frameCount - runningSince;
             if (const auto* rewards = _scene.FindService<Rewards>())
                 play.coinsEarned = rewards->EarnedThisRun() - coinsBefore;
             plays.push_back(play);
-            runningSince.reset();
+            runningSince = -1;
             _startedAt.reset();
         }
         return plays;
