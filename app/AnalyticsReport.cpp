@@ -1,5 +1,7 @@
 #include "app/AnalyticsReport.h"
 
+#include "platform/analytics/EventLine.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -13,17 +15,14 @@
 #endif
 
 namespace {
-// An event line is well under a kilobyte; anything far longer or deeper is not one of ours.
-constexpr size_t MaxLineBytes = 64 * 1024;
-constexpr int MaxNesting = 16;
 // Lines named one by one on the warnings; the rest are only counted.
 constexpr int NamedBadLines = 20;
 // Levels and days past these are not a real player's: dropped and counted.
 constexpr long long MaxLevelIndex = 2147483647;
 constexpr int MaxDays = 100 * 366;
 
-// Reads a file line by line with no line held longer than MaxLineBytes; gzip input is read through zlib
-// (plain files pass through unchanged).
+// Reads a file line by line with no line held longer than EventLine::MaxBytes; gzip input is read through
+// zlib (plain files pass through unchanged).
 class LineReader {
 public:
     explicit LineReader(const std::string& file) {
@@ -56,7 +55,7 @@ public:
             any = true;
             if (c == '\n') return true;
             if (overlong) continue;
-            if (line.size() == MaxLineBytes) {
+            if (line.size() == EventLine::MaxBytes) {
                 overlong = true;
                 line.clear();
                 continue;
@@ -80,28 +79,6 @@ private:
     std::ifstream _in;
 #endif
 };
-
-// How deep the brackets of a JSON text go, strings skipped; stops counting past `limit`.
-int NestingDepth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // The index of "Level_<index>", or false for another identifier.
 bool LevelIndex(const std::string& id, long long& index) {
@@ -149,7 +126,7 @@ bool ReadFunnel(const std::vector<std::string>& files, FunnelReport& report, std
                 continue;
             }
             if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            if (NestingDepth(line, MaxNesting) > MaxNesting) {
+            if (EventLine::NestingDepth(line) > EventLine::MaxDepth) {
                 bad(file, number, "nested too deep");
                 continue;
             }

@@ -1,5 +1,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 
+#include "platform/analytics/EventLine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -88,8 +90,6 @@ constexpr const char* RejectedName = "rejected";
 constexpr const char* DroppedName = "dropped";
 constexpr const char* NotBeforeName = "not-before";
 constexpr const char* TempName = "outbox.jsonl.tmp";
-constexpr size_t MaxLineBytes = 64 * 1024; // as the report: a longer line is no event
-constexpr int MaxDepth = 32;
 constexpr size_t TagBytes = 256;
 constexpr long long MaxHoldSeconds = 86400;
 
@@ -153,31 +153,10 @@ uint64_t SentOffset(int dir, int fd, uint64_t size) {
     return offset > 0 && offset <= size && TagBefore(fd, offset) == tag ? offset : 0;
 }
 
-// How deep the brackets of a JSON text go, strings skipped; stops counting past `limit`.
-int NestingDepth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 // An event the endpoint can take: a JSON object with a type, not too long and not too deep.
 bool IsEvent(const std::string& line) {
-    if (line.size() > MaxLineBytes || NestingDepth(line, MaxDepth) > MaxDepth) return false;
+    if (line.size() > EventLine::MaxBytes || EventLine::NestingDepth(line) > EventLine::MaxDepth)
+        return false;
     const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
     return event.is_object() && event.contains("type") && event["type"].is_string();
 }
