@@ -216,6 +216,10 @@ struct TreeCase {
     std::string list;                         // the text list and allowed arrows; empty: the clean one
     std::vector<std::string> expected;        // a part of each problem expected, in any order
 };
+// Test listings name a case, not its bytes.
+void PrintTo(const TreeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const char* const CleanList = "    top/ -> mid/\n    mid/ -> low/\n    low/\n    core/\n";
 
