@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.scene, "scene file (default: assets/scene.json)");
     app.add_option("--data-dir", options.dataDir,
                    "folder for saved data (default: $XDG_DATA_HOME/wobble-road)");
-    app.add_option("--seed", options.seed, "seed of the random source")->check(UnsignedWholeNumber());
+    app.add_option("--seed", options.seed,
+                   "the run's seed: with the level index it starts the level's random sources")
+        ->check(UnsignedWholeNumber());
     std::string window;
     app.add_option("--window", window, "window size in pixels, WxH (default 540x960)")->check(WindowSize());
     app.add_option("--screenshot", options.screenshot, "save the last frame as PNG (with --frames N)")
