@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../ui/JsonScene.h"
+#include "FileLines.h"
 #include "LocalHttpServer.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/native/AnalyticsUploader.h"
@@ -19,14 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Mode = LocalHttpServer::Mode;
-
-std::vector<std::string> Lines(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> Ids(const std::vector<std::string>& events) {
     std::vector<std::string> ids;
@@ -81,8 +74,8 @@ TEST_F(Answers, OneBadLineOrOneRefusedEventNeverBlocksTheRest) {
     uploader.Stop(2000ms);
     EXPECT_EQ(Ids(server.Events()), (std::vector<std::string>{"Level_0", "Level_1", "Level_2", "Level_4",
                                                               "Level_5", "Level_6", "Level_7"}));
-    EXPECT_TRUE(Lines(client.Outbox()).empty());
-    const std::vector<std::string> rejected = Lines(File("rejected"));
+    EXPECT_TRUE(FileLines(client.Outbox()).empty());
+    const std::vector<std::string> rejected = FileLines(File("rejected"));
     ASSERT_EQ(rejected.size(), 2u);
     EXPECT_EQ(rejected[0], "{\"type\":\"progression\",\"id\":\"Lev");
     EXPECT_EQ(nlohmann::json::parse(rejected[1])["id"], "Level_3");
@@ -96,11 +89,11 @@ TEST_F(Answers, AnEndpointThatRefusesEverythingDropsNothing) {
         server.SetAnswer(status, "");
         const int before = server.Requests();
         Send(0, 3);
-        const std::vector<std::string> kept = Lines(client.Outbox());
+        const std::vector<std::string> kept = FileLines(client.Outbox());
         AnalyticsUploader uploader(client, config);
         ASSERT_TRUE(server.WaitForRequests(before + 8, 10));
         uploader.Stop(2000ms);
-        EXPECT_EQ(Lines(client.Outbox()), kept);
+        EXPECT_EQ(FileLines(client.Outbox()), kept);
         EXPECT_FALSE(std::filesystem::exists(File("rejected")));
         client.ClearOutbox();
     }
@@ -122,7 +115,7 @@ TEST_F(Answers, TheRejectedFileIsBounded) {
     uploader.Stop(2000ms);
     client.SetOutboxLimits(OutboxLimits{});
     EXPECT_LE(std::filesystem::file_size(File("rejected")), limits.rejectedMaxBytes);
-    EXPECT_GE(Lines(File("rejected")).size(), 7u);
+    EXPECT_GE(FileLines(File("rejected")).size(), 7u);
     EXPECT_EQ(Ids(server.Events()), (std::vector<std::string>{"Level_0"}));
 }
 
@@ -132,7 +125,7 @@ TEST_F(Answers, ARedirectIsFollowedOnlyWithinTheOrigin) {
     LocalHttpServer elsewhere;
     server.SetAnswer(307, "Location: " + elsewhere.Url() + "\r\n");
     Send(0, 2);
-    const std::vector<std::string> kept = Lines(client.Outbox());
+    const std::vector<std::string> kept = FileLines(client.Outbox());
     {
         AnalyticsUploader uploader(client, config);
         ASSERT_TRUE(server.WaitForRequests(3, 10));
@@ -140,14 +133,14 @@ TEST_F(Answers, ARedirectIsFollowedOnlyWithinTheOrigin) {
         EXPECT_GE(uploader.Failures(), 1);
     }
     EXPECT_EQ(elsewhere.Requests(), 0);
-    EXPECT_EQ(Lines(client.Outbox()), kept);
+    EXPECT_EQ(FileLines(client.Outbox()), kept);
 
     server.SetAnswer(308, "Location: /moved\r\n"); // same origin: the endpoint's own port, another path
     AnalyticsUploader uploader(client, config);
     ASSERT_TRUE(server.WaitForEvents(2, 10));
     uploader.Stop(2000ms);
     EXPECT_EQ(server.Events(), kept);
-    EXPECT_TRUE(Lines(client.Outbox()).empty());
+    EXPECT_TRUE(FileLines(client.Outbox()).empty());
     EXPECT_EQ(elsewhere.Requests(), 0);
 }
 
@@ -186,7 +179,7 @@ TEST_F(Answers, RetryAfterHoldsUploadsAcrossRunsUpToADay) {
             nextRun.Stop(1000ms);
         }
         EXPECT_EQ(server.Requests(), before + 1) << "no try before the time the endpoint asked for";
-        EXPECT_EQ(Lines(client.Outbox()).size(), 2u);
+        EXPECT_EQ(FileLines(client.Outbox()).size(), 2u);
         client.ClearOutbox();
         std::filesystem::remove(File("not-before"));
     }
@@ -197,13 +190,13 @@ TEST_F(Answers, RetryAfterHoldsUploadsAcrossRunsUpToADay) {
 TEST_F(Answers, QuittingCutsOffAHungRequestAndKeepsItsBatch) {
     server.SetMode(Mode::Slow);
     Send(0, 3);
-    const std::vector<std::string> kept = Lines(client.Outbox());
+    const std::vector<std::string> kept = FileLines(client.Outbox());
     auto uploader = std::make_unique<AnalyticsUploader>(client, config);
     ASSERT_TRUE(server.WaitForRequests(1, 10));
     auto stopped = std::async(std::launch::async, [&] { uploader->Stop(400ms); });
     ASSERT_EQ(stopped.wait_for(30s), std::future_status::ready) << "the quit waited for the endpoint";
     EXPECT_EQ(server.Held(), 1) << "the endpoint was still holding the request";
-    EXPECT_EQ(Lines(client.Outbox()), kept);
+    EXPECT_EQ(FileLines(client.Outbox()), kept);
     server.SetMode(Mode::Accept);
     server.Release(); // the held request's answer goes nowhere
     uploader = std::make_unique<AnalyticsUploader>(client, config);
@@ -211,7 +204,7 @@ TEST_F(Answers, QuittingCutsOffAHungRequestAndKeepsItsBatch) {
     uploader->Stop(2000ms);
     const std::vector<std::string> events = server.Events();
     EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()), kept) << "sent again by the next run";
-    EXPECT_TRUE(Lines(client.Outbox()).empty());
+    EXPECT_TRUE(FileLines(client.Outbox()).empty());
 }
 
 // The first failure of a run is a warning, once; the later ones are debug lines.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../ui/JsonScene.h"
+#include "FileLines.h"
 #include "LocalHttpServer.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsTransport.h"
@@ -15,14 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const fs::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 std::string Id(const std::string& event) {
     return nlohmann::json::parse(event).value("id", "?");
@@ -96,7 +89,7 @@ TEST_F(Outbox, ConsentOffAndOnDuringAnUploadLosesNoNewEvent) {
     }
     uploader.Stop(2000ms);
     EXPECT_EQ(ids, (std::vector<std::string>{"Level_10", "Level_11", "Level_12", "Level_13"}));
-    EXPECT_TRUE(Lines(client.Outbox()).empty());
+    EXPECT_TRUE(FileLines(client.Outbox()).empty());
 }
 
 // An accepted batch costs what the batch is, not what is left behind it; what was sent never comes again,
@@ -140,20 +133,20 @@ TEST_F(Outbox, ItIsBoundedAndTheDroppedAreCountedForTheEndpoint) {
     EXPECT_LE(fs::file_size(client.Outbox()), 2 * limits.maxBytes + 1024);
     Restart();
     EXPECT_LE(fs::file_size(client.Outbox()), limits.maxBytes);
-    const std::vector<std::string> kept = Lines(client.Outbox());
+    const std::vector<std::string> kept = FileLines(client.Outbox());
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(Id(kept.back()), "Level_199") << "the newest stay";
     const long long dropped = 200 - static_cast<long long>(kept.size());
 
     client.SetConsent(AnalyticsConsent::Yes);
-    const std::vector<std::string> after = Lines(client.Outbox());
+    const std::vector<std::string> after = FileLines(client.Outbox());
     ASSERT_EQ(after.size(), kept.size() + 1);
     const nlohmann::json report = nlohmann::json::parse(after.back());
     EXPECT_EQ(report["type"], "outbox");
     EXPECT_EQ(report["status"], "dropped");
     EXPECT_EQ(report["count"], dropped);
     client.SetConsent(AnalyticsConsent::Yes);
-    EXPECT_EQ(Lines(client.Outbox()).size(), after.size()) << "told once";
+    EXPECT_EQ(FileLines(client.Outbox()).size(), after.size()) << "told once";
 }
 
 // Events older than the age bound go at the start of a run, oldest first, and are counted too.
@@ -178,10 +171,10 @@ TEST_F(Outbox, EventsPastTheAgeBoundGoAtTheStartOfARun) {
     }
     Restart();
     std::vector<std::string> ids;
-    for (const std::string& e : Lines(client.Outbox()))
+    for (const std::string& e : FileLines(client.Outbox()))
         ids.push_back(Id(e));
     EXPECT_EQ(ids, (std::vector<std::string>{"Level_29", "Level_2"}));
-    EXPECT_EQ(Lines(dir / "analytics" / "dropped"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(FileLines(dir / "analytics" / "dropped"), (std::vector<std::string>{"3"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "../ui/JsonScene.h"
+#include "FileLines.h"
 #include "LocalHttpServer.h"
 #include "analytics/AnalyticsManager.h"
 #include "events/GameFlowEvents.h"
@@ -16,14 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Mode = LocalHttpServer::Mode;
-
-std::vector<std::string> OutboxLines(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 struct Upload : ::testing::Test {
     LocalHttpServer server;
@@ -54,7 +47,7 @@ struct Upload : ::testing::Test {
 TEST_F(Upload, AnOutboxGoesOutInBatchesOnceEachAndInOrder) {
     // Kept by an earlier run: the upload starts with a backlog, so it goes in full batches.
     Send(8);
-    const std::vector<std::string> kept = OutboxLines(client.Outbox());
+    const std::vector<std::string> kept = FileLines(client.Outbox());
     config.batchSize = 3;
     config.gzipFromBytes = 600; // a full batch (about 690 bytes) is larger, the last one (two) smaller
     AnalyticsUploader uploader(client, config);
@@ -63,7 +56,7 @@ TEST_F(Upload, AnOutboxGoesOutInBatchesOnceEachAndInOrder) {
     EXPECT_EQ(server.Requests(), 3);
     EXPECT_EQ(server.Gzipped(), 2);
     EXPECT_EQ(server.Events(), kept) << "each event once, as it was kept, in order";
-    EXPECT_TRUE(OutboxLines(client.Outbox()).empty());
+    EXPECT_TRUE(FileLines(client.Outbox()).empty());
 }
 
 TEST_F(Upload, ARefusedOrDroppedBatchStaysForTheNextTry) {
@@ -74,10 +67,10 @@ TEST_F(Upload, ARefusedOrDroppedBatchStaysForTheNextTry) {
         const size_t delivered = server.Events().size();
         AnalyticsUploader uploader(client, config);
         Send(2);
-        const std::vector<std::string> kept = OutboxLines(client.Outbox());
+        const std::vector<std::string> kept = FileLines(client.Outbox());
         ASSERT_TRUE(server.WaitForRequests(before + 3, 10)) << "it tries again, after backing off";
         EXPECT_GE(uploader.Failures(), 2);
-        EXPECT_EQ(OutboxLines(client.Outbox()), kept);
+        EXPECT_EQ(FileLines(client.Outbox()), kept);
         EXPECT_EQ(server.Events().size(), delivered);
 
         server.SetMode(Mode::Accept);
@@ -86,7 +79,7 @@ TEST_F(Upload, ARefusedOrDroppedBatchStaysForTheNextTry) {
         const std::vector<std::string> events = server.Events();
         EXPECT_EQ(std::vector<std::string>(events.begin() + static_cast<long>(delivered), events.end()),
                   kept);
-        EXPECT_TRUE(OutboxLines(client.Outbox()).empty());
+        EXPECT_TRUE(FileLines(client.Outbox()).empty());
         EXPECT_EQ(uploader.Failures(), 0);
     }
 }
@@ -108,14 +101,14 @@ TEST_F(Upload, ASlowEndpointNeverHoldsUpTheGame) {
         if (frame % 20 == 0) flow.LevelCompletedEvent.Raise(frame / 20);
     }
     EXPECT_EQ(server.Held(), 1) << "the first request still hangs after 120 frames and 6 more events";
-    EXPECT_EQ(OutboxLines(client.Outbox()).size(), 7u);
+    EXPECT_EQ(FileLines(client.Outbox()).size(), 7u);
     EXPECT_TRUE(server.Events().empty());
 
     server.Release();
     ASSERT_TRUE(server.WaitForEvents(7, 10));
     uploader.Stop(2000ms);
     EXPECT_EQ(server.Events().size(), 7u);
-    EXPECT_TRUE(OutboxLines(client.Outbox()).empty());
+    EXPECT_TRUE(FileLines(client.Outbox()).empty());
 }
 
 TEST_F(Upload, WithoutAYesNothingIsPostedAndANoEmptiesTheOutbox) {
@@ -123,7 +116,7 @@ TEST_F(Upload, WithoutAYesNothingIsPostedAndANoEmptiesTheOutbox) {
     AnalyticsUploader uploader(client, config);
     Send(3);
     std::this_thread::sleep_for(200ms); // room for a wrong upload to happen
-    EXPECT_EQ(OutboxLines(client.Outbox()).size(), 3u) << "kept until the player answers";
+    EXPECT_EQ(FileLines(client.Outbox()).size(), 3u) << "kept until the player answers";
 
     client.SetConsent(AnalyticsConsent::No);
     EXPECT_FALSE(std::filesystem::exists(client.Outbox()));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Recordings.h"
 #include "crowd/Player.h"
 #include "platform/physics/RigidBody.h"
 #include "support/AutoplaySession.h"
@@ -19,14 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Golden = fs::path(WR_TEST_DIR) / "replay" / "golden";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Recordings::ReadFile;
+const fs::path Golden = Recordings::Folder / "golden";
 
 // Records the figure when asked to; otherwise it must equal the stored one.
 void CheckGolden(const std::string& file, const std::string& figure) {

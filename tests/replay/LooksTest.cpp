@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Recordings.h"
 #include "platform/data/Prefab.h"
 #include "platform/random/RunRandom.h"
 #include "support/AutoplaySession.h"
@@ -16,32 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Recorded = fs::path(WR_TEST_DIR) / "replay";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<int> RecordedLevels() {
-    std::vector<int> levels;
-    for (const auto& entry : fs::directory_iterator(Recorded)) {
-        int number = 0;
-        if (entry.path().extension() == ".taps" &&
-            std::sscanf(entry.path().filename().string().c_str(), "level%d.taps", &number) == 1)
-            levels.push_back(number - 1);
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
-std::string Name(int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d", index + 1);
-    return name;
-}
+using Recordings::Name;
+using Recordings::ReadFile;
+const fs::path Recorded = Recordings::Folder;
 
 // Changes every particle system's rate in a template file (in its objects and their children).
 int ChangeRates(nlohmann::json& node) {
@@ -106,7 +84,7 @@ TEST(LooksNeverMovePlay, ReplaysGiveTheirReportsWithOtherParticleRatesAndWinWord
     ASSERT_GT(rates, 3);
     ASSERT_EQ(words, 1);
 
-    for (int level : RecordedLevels()) {
+    for (int level : Recordings::Levels()) {
         AutoplaySession replay(level, false, (Recorded / (Name(level) + ".taps")).string(), copy);
         ASSERT_TRUE(replay.Started());
         EXPECT_EQ(replay.RunToEnd(), ReadFile(Recorded / (Name(level) + ".report"))) << Name(level);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Recordings.h"
 #include "support/RunBinary.h"
 
 #include <algorithm>
@@ -21,14 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path Recorded = fs::path(WR_TEST_DIR) / "replay";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Recordings::ReadFile;
+const fs::path Recorded = Recordings::Folder;
 
 // The game's standard output, with the exit status added when it is not 0. The recordings hold what the
 // simulation gives; the coins a run earns are the rewards' business and tested with them.
@@ -43,28 +38,12 @@ std::string RunGame(std::vector<std::string> args, bool oneCore) {
     return run.output;
 }
 
-// The level index of every recording here, in order: levelNN holds level number NN, index NN - 1 (the
-// hand-made levels and a few generated ones).
-std::vector<int> RecordedLevels() {
-    std::vector<int> levels;
-    for (const auto& entry : fs::directory_iterator(Recorded)) {
-        const std::string file = entry.path().filename().string();
-        int number = 0;
-        if (entry.path().extension() == ".report" &&
-            std::sscanf(file.c_str(), "level%d.report", &number) == 1 && number >= 1)
-            levels.push_back(number - 1);
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
-
 struct ReplayTest : ::testing::TestWithParam<int> {};
 
 TEST_P(ReplayTest, AutoplayAndReplayGiveTheRecordedReportOnOneCoreAndOnAll) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d", GetParam() + 1);
-    const fs::path taps = Recorded / (std::string(name) + ".taps");
-    const std::string expected = ReadFile(Recorded / (std::string(name) + ".report"));
+    const std::string name = Recordings::Name(GetParam());
+    const fs::path taps = Recorded / (name + ".taps");
+    const std::string expected = ReadFile(Recorded / (name + ".report"));
     ASSERT_FALSE(expected.empty()) << "no recorded report for " << name;
     ASSERT_TRUE(fs::exists(taps)) << taps;
 
@@ -90,7 +69,7 @@ TEST_P(ReplayTest, AutoplayAndReplayGiveTheRecordedReportOnOneCoreAndOnAll) {
     fs::remove_all(data);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, ReplayTest, ::testing::ValuesIn(RecordedLevels()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ReplayTest, ::testing::ValuesIn(Recordings::Levels()),
                          [](const auto& info) { return "LevelIndex" + std::to_string(info.param); });
 
 } // namespace
